@@ -1,0 +1,64 @@
+#include "app/application.h"
+
+#include <QMessageBox>
+#include <QScreen>
+#include <exception>
+
+#include "app/application_title.h"
+#include "app/main_icon.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// The layout scales itself to the screen; Qt's own high-density scaling would do it twice.
+int& WithoutAutomaticScaling(int& argc) {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    return argc;
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(WithoutAutomaticScaling(argc), argv),
+      title_(QString::fromStdString(app::ApplicationTitle(applicationFilePath().toStdString()))) {
+    setWindowIcon(MainIcon());
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    main_form_.reset();
+    if (Application == this) Application = nullptr;
+}
+
+int TApplication::PixelsPerInch() const {
+    const QScreen* screen = primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInch()) : 96;
+}
+
+void TApplication::CreateForm(TForm1*& reference) {
+    main_form_ = std::make_unique<TForm1>(PixelsPerInch());
+    reference = main_form_.get();
+}
+
+int TApplication::Run(ShowState state) {
+    if (main_form_) main_form_->ShowFirst(state);
+    exec();
+    return 0;
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowException(QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
+void TApplication::ShowException(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, title_, message, QMessageBox::Ok);
+    box.exec();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "app/form1.h"
+
+// The application object: its title, its icon, the screen it starts on, and an event loop
+// that catches what a handler lets escape.
+class TApplication final : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    void Initialize() {}
+    // Builds the main window from its stored layout, fitted to the screen; the application
+    // owns it from then on.
+    void CreateForm(TForm1*& reference);
+    // Shows the main window and runs the event loop until it is closed.
+    int Run(ShowState state);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    [[nodiscard]] const QString& Title() const { return title_; }
+    [[nodiscard]] int PixelsPerInch() const;
+
+    // Shows an error in a message box carrying the title and an error icon.
+    void ShowException(const QString& message);
+
+private:
+    QString title_;
+    std::unique_ptr<TForm1> main_form_;
+};
+
+extern TApplication* Application;

@@ -1,0 +1,192 @@
+#include "app/controls.h"
+
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+#include <cstring>
+
+#include "emblem/paint_emblem.h"
+
+TLabel::TLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setWordWrap(false);
+    setMargin(0);
+    setIndent(0);
+    setAutoFillBackground(true);  // opaque: the whole rectangle takes the label's colour
+}
+
+void TLabel::FitToCaption() {
+    const QFontMetrics metrics(font());
+    resize(metrics.horizontalAdvance(text()), metrics.height());
+}
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void TEdit::SetText(const QString& text) {
+    if (text == this->text()) return;
+    setText(text);
+}
+
+void TEdit::FitHeightToFont() { resize(width(), QFontMetrics(font()).height() + 8); }
+
+void TEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    // Qt selects on Tab focus only; the box also selects when its window becomes active.
+    if (event->reason() == Qt::ActiveWindowFocusReason) selectAll();
+}
+
+TButton::TButton(QWidget* parent) : QPushButton(parent) {
+    setAutoDefault(false);
+    setDefault(false);
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setWordWrapMode(QTextOption::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(true);
+}
+
+namespace {
+
+// A block's length counts its closing separator, so an empty block has length 1.
+bool IsEmpty(const QTextBlock& block) { return block.length() <= 1; }
+
+}  // namespace
+
+void TMemoLines::BeginUpdate() {
+    if (depth_++ > 0) return;
+    QTextDocument* document = memo_.document();
+    undo_was_enabled_ = document->isUndoRedoEnabled();
+    // Keeps renderings out of the undo history, which would otherwise grow without bound.
+    document->setUndoRedoEnabled(false);
+}
+
+void TMemoLines::EndUpdate() {
+    if (--depth_ > 0) return;
+    CloseEdit();
+    memo_.document()->setUndoRedoEnabled(undo_was_enabled_);
+}
+
+void TMemoLines::OpenEdit(bool at_end) {
+    if (open_batch_at_end_ == at_end) return;
+    CloseEdit();
+    memo_.batch_ = QTextCursor(memo_.document());
+    memo_.batch_.beginEditBlock();
+    open_batch_at_end_ = at_end;
+}
+
+void TMemoLines::CloseEdit() {
+    if (!open_batch_at_end_) return;
+    memo_.batch_.endEditBlock();
+    memo_.batch_ = QTextCursor();
+    open_batch_at_end_.reset();
+}
+
+void TMemoLines::Add(std::string_view s) {
+    BeginUpdate();
+    OpenEdit(true);
+    QTextCursor& cursor = memo_.batch_;
+    const QTextBlock last = memo_.document()->lastBlock();
+    if (IsEmpty(last)) {
+        cursor.setPosition(last.position());
+        cursor.insertText(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+        cursor.insertBlock();
+    } else {
+        cursor.setPosition(last.position() + last.length() - 1);
+        cursor.insertBlock();
+        cursor.insertText(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+    }
+    EndUpdate();
+}
+
+std::string TMemoLines::Get(int j) const {
+    const QTextBlock block = memo_.document()->findBlockByNumber(j);
+    if (!block.isValid()) return {};
+    return block.text().toStdString();
+}
+
+void TMemoLines::Put(int j, std::string_view s) {
+    const QTextBlock block = memo_.document()->findBlockByNumber(j);
+    if (!block.isValid()) return;
+    const QString text = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    if (block.text() == text) return;
+    BeginUpdate();
+    OpenEdit(false);
+    QTextCursor& cursor = memo_.batch_;
+    cursor.setPosition(block.position());
+    cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+    EndUpdate();
+}
+
+int TMemoLines::Lines() const { return memo_.document()->blockCount(); }
+
+int TMemoLines::Count() const {
+    const QTextDocument* document = memo_.document();
+    return document->blockCount() - (IsEmpty(document->lastBlock()) ? 1 : 0);
+}
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {}
+
+QImage& TImage::Canvas() {
+    if (!picture_) {
+        picture_.emplace(size(), QImage::Format_RGB32);
+        picture_->fill(Qt::white);
+    }
+    return *picture_;
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+    if (!picture_) return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, *picture_);
+}
+
+emblem::Color ImageSurface::Read(int x, int y) const {
+    if (!image_.valid(x, y)) return emblem::kOutside;
+    const QRgb rgb = image_.pixel(x, y);
+    return qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16);
+}
+
+void ImageSurface::Write(int x, int y, emblem::Color color) {
+    if (!image_.valid(x, y)) return;
+    image_.setPixel(x, y, qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+}
+
+void CopyEmblem(QImage& image) {
+    using emblem::kPictureHeight;
+    using emblem::kPictureWidth;
+    static const auto rows = [] {
+        std::array<QRgb, std::tuple_size_v<emblem::Picture>> rgb{};
+        const emblem::Picture& picture = emblem::EmblemPicture();
+        for (std::size_t i = 0; i < picture.size(); ++i) {
+            const emblem::Color c = picture[i];
+            rgb[i] = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        }
+        return rgb;
+    }();
+    const int width = std::min(image.width(), kPictureWidth);
+    const int height = std::min(image.height(), kPictureHeight);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(image.scanLine(y), &rows[static_cast<std::size_t>(y * kPictureWidth)],
+                    static_cast<std::size_t>(width) * sizeof(QRgb));
+    }
+}

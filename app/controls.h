@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <optional>
+
+#include "emblem/pixel_surface.h"
+#include "triangle/line_list.h"
+
+// The controls of the main window, each a Qt widget with what the window's handlers expect of
+// it: a tag to keep a value in, and the few behaviours the stored layout counts on.
+
+class TLabel final : public QLabel {
+public:
+    explicit TLabel(QWidget* parent);
+    // A label is as large as its caption on one line, its left edge kept.
+    void FitToCaption();
+    int Tag = 0;
+};
+
+class TEdit final : public QLineEdit {
+public:
+    explicit TEdit(QWidget* parent);
+    [[nodiscard]] QString Text() const { return text(); }
+    // Writing the text the box already holds is no change and raises nothing.
+    void SetText(const QString& text);
+    // The box is one line of its font high, whatever height it is given.
+    void FitHeightToFont();
+    int Tag = 0;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
+
+class TButton final : public QPushButton {
+public:
+    explicit TButton(QWidget* parent);
+    int Tag = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class TMemo;
+
+// The memo's lines over its document, one block a line. Edits change only the blocks they touch
+// and stay out of the undo history; call BeginUpdate/EndUpdate around a batch.
+class TMemoLines final : public triangle::LineList {
+public:
+    explicit TMemoLines(TMemo& memo) : memo_(memo) {}
+
+    void Add(std::string_view s) override;
+    [[nodiscard]] std::string Get(int j) const override;
+    void Put(int j, std::string_view s) override;
+    [[nodiscard]] int Lines() const override;
+
+    // Lines less the open line.
+    [[nodiscard]] int Count() const;
+
+    void BeginUpdate();
+    void EndUpdate();
+
+private:
+    void OpenEdit(bool at_end);
+    void CloseEdit();
+
+    TMemo& memo_;
+    int depth_ = 0;
+    bool undo_was_enabled_ = true;
+    // Edits at the end and at the top go in separate batches so that the layout only revisits
+    // the lines that changed, not everything in between.
+    std::optional<bool> open_batch_at_end_;
+};
+
+class TMemo final : public QPlainTextEdit {
+public:
+    explicit TMemo(QWidget* parent);
+    TMemoLines& Lines() { return lines_; }
+    int Tag = 0;
+
+private:
+    friend class TMemoLines;
+    TMemoLines lines_{*this};
+    QTextCursor batch_;
+};
+
+// The picture control. It shows its picture unscaled from its top-left corner; without one it
+// draws nothing and the window shows through.
+class TImage final : public QWidget {
+public:
+    explicit TImage(QWidget* parent);
+    // The drawing surface, made at the control's current size, white, on first use.
+    QImage& Canvas();
+    [[nodiscard]] bool HasPicture() const { return picture_.has_value(); }
+    // Tells the control its picture changed; it is redrawn with the window's next paint.
+    void Changed() { update(); }
+    int Tag = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<QImage> picture_;
+};
+
+// The picture surface seen as colours with red in the low byte.
+class ImageSurface final : public emblem::PixelSurface {
+public:
+    explicit ImageSurface(QImage& image) : image_(image) {}
+    [[nodiscard]] emblem::Color Read(int x, int y) const override;
+    void Write(int x, int y, emblem::Color color) override;
+
+private:
+    QImage& image_;
+};
+
+// The emblem as PaintEmblem leaves it, copied straight onto the image.
+void CopyEmblem(QImage& image);

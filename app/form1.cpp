@@ -1,0 +1,259 @@
+#include "app/form1.h"
+
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+
+#include "app/font_mapping.h"
+#include "app/layout_scaling.h"
+#include "triangle/render_triangle.h"
+#include "triangle/row_count.h"
+
+namespace {
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QColor ToQColor(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
+
+// Keeps a rendering's edits in one batch even if the rendering throws.
+class LinesUpdate {
+public:
+    explicit LinesUpdate(TMemoLines& lines) : lines_(lines) { lines_.BeginUpdate(); }
+    ~LinesUpdate() { lines_.EndUpdate(); }
+    LinesUpdate(const LinesUpdate&) = delete;
+    LinesUpdate& operator=(const LinesUpdate&) = delete;
+
+private:
+    TMemoLines& lines_;
+};
+
+}  // namespace
+
+TForm1::TForm1(int pixels_per_inch) : layout_(app::kStoredLayout) {
+    // Controls sit at fixed places on a client surface; when the window is smaller than that,
+    // the window scrolls.
+    scroller_ = new QScrollArea(this);
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setFocusPolicy(Qt::NoFocus);
+    scroller_->setWidgetResizable(false);
+    scroller_->viewport()->setBackgroundRole(QPalette::Window);
+    client_ = new QWidget;
+    client_->setBackgroundRole(QPalette::Window);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(scroller_);
+
+    ApplyForm(layout_.form);
+    for (std::size_t i = 0; i < app::kControlCount; ++i) {
+        controls_[i] = CreateControl(layout_.controls[i]);
+    }
+
+    std::array<QWidget*, app::kControlCount> by_tab_order{};
+    int focusable = 0;
+    for (std::size_t i = 0; i < app::kControlCount; ++i) {
+        const int order = layout_.controls[i].tab_order;
+        if (order < 0) continue;
+        by_tab_order[static_cast<std::size_t>(order)] = controls_[i];
+        ++focusable;
+    }
+    for (int i = 1; i < focusable; ++i) {
+        setTabOrder(by_tab_order[static_cast<std::size_t>(i - 1)],
+                    by_tab_order[static_cast<std::size_t>(i)]);
+    }
+
+    FitToScreen(pixels_per_inch);
+    scroller_->setWidget(client_);
+}
+
+void TForm1::ApplyForm(const app::FormRecord& form) {
+    move(form.bounds.left, form.bounds.top);
+    // Until the window manager's frame is known, the client takes the whole outer size.
+    resize(form.bounds.width, form.bounds.height);
+    setWindowTitle(ToQString(form.caption));
+    setFont(MapFont(form.font));
+    can_resize_bound_ = true;
+}
+
+QWidget* TForm1::CreateControl(const app::ControlRecord& record) {
+    const app::Bounds& b = record.bounds;
+    const QString text = ToQString(record.text);
+    QWidget* widget = nullptr;
+    switch (record.control_class) {
+        case app::ControlClass::kLabel: {
+            auto* label = new TLabel(client_);
+            label->setGeometry(b.left, b.top, b.width, b.height);
+            label->setText(text);
+            if (record.color) {
+                QPalette palette = label->palette();
+                palette.setColor(QPalette::Window, ToQColor(*record.color));
+                label->setPalette(palette);
+            }
+            if (record.font) label->setFont(MapFont(*record.font));
+            (record.name == "Label1" ? Label1 : Label2) = label;
+            widget = label;
+            break;
+        }
+        case app::ControlClass::kImage:
+            Image1 = new TImage(client_);
+            Image1->setGeometry(b.left, b.top, b.width, b.height);
+            widget = Image1;
+            break;
+        case app::ControlClass::kEdit:
+            Edit1 = new TEdit(client_);
+            Edit1->Tag = record.tag;
+            Edit1->setGeometry(b.left, b.top, b.width, b.height);
+            Edit1->setText(text);
+            // Bound after the text is set, so loading runs no handler.
+            connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(Edit1); });
+            widget = Edit1;
+            break;
+        case app::ControlClass::kButton: {
+            auto* button = new TButton(client_);
+            button->setGeometry(b.left, b.top, b.width, b.height);
+            button->setText(text);
+            button->Tag = record.tag;
+            if (record.name == "Button1") {
+                Button1 = button;
+                connect(button, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+            } else {
+                Button2 = button;
+                connect(button, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+            }
+            widget = button;
+            break;
+        }
+        case app::ControlClass::kMemo: {
+            Memo1 = new TMemo(client_);
+            Memo1->setGeometry(b.left, b.top, b.width, b.height);
+            QString lines = text;
+            lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            Memo1->setPlainText(lines);
+            widget = Memo1;
+            break;
+        }
+    }
+    widget->setObjectName(ToQString(record.name));
+    widget->setFocusPolicy(record.tab_order >= 0 ? Qt::StrongFocus : Qt::NoFocus);
+    return widget;
+}
+
+void TForm1::FitToScreen(int pixels_per_inch) {
+    const app::Layout& stored = app::kStoredLayout;
+    const int font_height = app::ScaledFontHeight(stored, pixels_per_inch);
+    const int line_height = LineHeight({stored.form.font.name, font_height});
+    layout_ = app::ScaleLayout(stored, pixels_per_inch, line_height);
+
+    setFont(MapFont(layout_.form.font));
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        const app::ControlRecord& record = layout_.controls[i];
+        const app::Bounds& b = record.bounds;
+        controls_[i]->setGeometry(b.left, b.top, b.width, b.height);
+        if (record.font) controls_[i]->setFont(MapFont(*record.font));
+    }
+    Label1->FitToCaption();
+    Label2->FitToCaption();
+    Edit1->FitHeightToFont();
+
+    QRect extent;
+    for (QWidget* control : controls_) extent |= control->geometry();
+    client_->resize(extent.right() + 1, extent.bottom() + 1);
+}
+
+void TForm1::Edit1Change(QObject*) {
+    const std::string text = Edit1->Text().toStdString();
+    const triangle::RowCount count = triangle::ResolveRowCount(text);
+    if (count.write_back) Edit1->SetText(ToQString(*count.write_back));
+    Edit1->Tag = count.rows;
+    if (Button2->Tag == 1) Render(count.rows, triangle::kAutoSpan);
+}
+
+void TForm1::Button2Click(QObject*) { Button2->Tag = Button2->Tag == 0 ? 1 : 0; }
+
+void TForm1::Button1Click(QObject*) { Render(Edit1->Tag, triangle::kStartSpan); }
+
+void TForm1::Render(int rows, int span) {
+    TMemoLines& lines = Memo1->Lines();
+    const LinesUpdate update(lines);
+    triangle::RenderTriangle(lines, rows, span);
+}
+
+void TForm1::FormCanResize(QObject*, int&, int&, bool&) {
+    CopyEmblem(Image1->Canvas());
+    Image1->Changed();
+}
+
+void TForm1::ShowFirst(ShowState state) {
+    switch (state) {
+        case ShowState::kMaximized: {
+            const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+            QSize proposed = screen ? screen->availableGeometry().size() : size();
+            int width = proposed.width();
+            int height = proposed.height();
+            bool resize = true;
+            // The maximised size is taken as the window is first shown, so it paints first.
+            FormCanResize(this, width, height, resize);
+            outer_size_settled_ = true;
+            showMaximized();
+            break;
+        }
+        case ShowState::kMinimizedNoActivate:
+            setAttribute(Qt::WA_ShowWithoutActivating);
+            showMinimized();
+            break;
+        case ShowState::kNormal:
+            show();
+            break;
+    }
+}
+
+bool TForm1::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+        case QEvent::UpdateRequest:
+            SettleOuterSize();
+            break;
+        default:
+            break;
+    }
+    return handled;
+}
+
+// A window manager reports its frame only once the window is mapped; the stored size is the
+// outer one, so the client is shrunk by the frame then, once.
+void TForm1::SettleOuterSize() {
+    if (outer_size_settled_ || !isVisible() || windowState() != Qt::WindowNoState) return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.width() <= 0 && frame.height() <= 0) return;
+    outer_size_settled_ = true;
+    const app::Bounds& outer = layout_.form.bounds;
+    const QSize client(outer.width - frame.width(), outer.height - frame.height());
+    if (client == size()) return;
+    settling_to_ = client;
+    resize(client);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (settling_to_ && event->size() == *settling_to_) {
+        settling_to_.reset();
+        return;
+    }
+    if (!can_resize_bound_ || !isVisible() || !event->oldSize().isValid() ||
+        event->oldSize() == event->size()) {
+        return;
+    }
+    settling_to_.reset();
+    int width = frameGeometry().width();
+    int height = frameGeometry().height();
+    bool resize = true;
+    FormCanResize(this, width, height, resize);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QSize>
+#include <QWidget>
+#include <array>
+#include <optional>
+
+#include "app/controls.h"
+#include "app/stored_layout.h"
+
+class QScrollArea;
+
+// How the system asks the program to show its window at start.
+enum class ShowState { kNormal, kMaximized, kMinimizedNoActivate };
+
+// The main window. It keeps no state of its own beyond what its controls hold: the row count in
+// Edit1's tag, the auto mode in Button2's tag, the triangle in Memo1 and the emblem in Image1.
+class TForm1 final : public QWidget {
+public:
+    // Builds the window from its stored layout, fitted to a screen of `pixels_per_inch`.
+    explicit TForm1(int pixels_per_inch);
+
+    TEdit* Edit1 = nullptr;
+    TButton* Button1 = nullptr;
+    TLabel* Label1 = nullptr;
+    TButton* Button2 = nullptr;
+    TMemo* Memo1 = nullptr;
+    TImage* Image1 = nullptr;
+    TLabel* Label2 = nullptr;
+
+    void Edit1Change(QObject* Sender);
+    void Button2Click(QObject* Sender);
+    void Button1Click(QObject* Sender);
+    void FormCanResize(QObject* Sender, int& NewWidth, int& NewHeight, bool& Resize);
+
+    // Shows the window the first time, as the system asked.
+    void ShowFirst(ShowState state);
+
+    // The layout as applied, after fitting it to the screen.
+    [[nodiscard]] const app::Layout& AppliedLayout() const { return layout_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ApplyForm(const app::FormRecord& form);
+    QWidget* CreateControl(const app::ControlRecord& record);
+    void FitToScreen(int pixels_per_inch);
+    void Render(int rows, int span);
+    void SettleOuterSize();
+
+    app::Layout layout_;
+    std::array<QWidget*, app::kControlCount> controls_{};  // in layout order
+    QScrollArea* scroller_ = nullptr;
+    QWidget* client_ = nullptr;
+    bool can_resize_bound_ = false;
+    // Set once the window manager's frame is known and the outer size has been made the stored
+    // one; the size changes that do this are part of showing the window, not a resize.
+    bool outer_size_settled_ = false;
+    std::optional<QSize> settling_to_;
+};

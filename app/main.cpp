@@ -1,0 +1,11 @@
+#include "app/application.h"
+#include "app/startup_show_state.h"
+
+TForm1* Form1 = nullptr;
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    return Application->Run(StartupShowState());
+}
