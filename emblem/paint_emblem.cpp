@@ -42,13 +42,15 @@ void AddPlane(PixelSurface& surface, const Plane& plane, Channel odd_row, Channe
 
 }  // namespace
 
-void PaintEmblem(PixelSurface& surface) {
+Planes BuiltInPlanes() { return {kPlane1, kPlane2, kPlane3}; }
+
+void PaintEmblem(PixelSurface& surface, const Planes& planes) {
     for (int r = 1; r <= kPictureHeight; ++r) {
-        const std::string_view row = kPlane1[static_cast<std::size_t>(r - 1)];
+        const std::string_view row = planes.plane1[static_cast<std::size_t>(r - 1)];
         for (int c = 1; c <= kPictureWidth; ++c) surface.Write(c - 1, r - 1, Level(row, c) << 16);
     }
-    AddPlane(surface, kPlane2, Channel::kRed, Channel::kGreen);
-    AddPlane(surface, kPlane3, Channel::kGreen, Channel::kRed);
+    AddPlane(surface, planes.plane2, Channel::kRed, Channel::kGreen);
+    AddPlane(surface, planes.plane3, Channel::kGreen, Channel::kRed);
 }
 
 const Picture& EmblemPicture() {

@@ -10,10 +10,18 @@ namespace emblem {
 // The level of column c (from 1) of a hex row.
 [[nodiscard]] int Level(std::string_view hex_row, int column);
 
+struct Planes {
+    const Plane& plane1;
+    const Plane& plane2;
+    const Plane& plane3;
+};
+
+[[nodiscard]] Planes BuiltInPlanes();
+
 // Paints the picture pixel by pixel: plane 1 sets blue, then planes 2 and 3 are read back and
 // added into red or green by row parity. Pixels off the surface are skipped, and pixels beyond
 // the picture keep what they held.
-void PaintEmblem(PixelSurface& surface);
+void PaintEmblem(PixelSurface& surface, const Planes& planes = BuiltInPlanes());
 
 using Picture = std::array<Color, static_cast<std::size_t>(kPictureWidth) * kPictureHeight>;
 

@@ -1,0 +1,31 @@
+# Shared by tools/run and tools/test: installs what is missing, then configures and builds.
+# Sourced, not run.
+
+readonly BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev fonts-liberation2 fontconfig)
+readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb openbox xdotool xclip imagemagick x11-utils x11-xserver-utils)
+readonly HEADLESS_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils)
+
+as_root() {
+  if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs, through apt, those of the named packages that are not installed yet.
+install_missing() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+}
+
+# Configures and builds one CMake preset.
+build_preset() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
+}
