@@ -45,6 +45,7 @@ TForm1::TForm1(int pixels_per_inch) : layout_(app::kStoredLayout) {
     scroller_->viewport()->setBackgroundRole(QPalette::Window);
     client_ = new QWidget;
     client_->setBackgroundRole(QPalette::Window);
+    scroller_->setWidget(client_);  // first, so the controls take the window's font
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(scroller_);
@@ -68,7 +69,6 @@ TForm1::TForm1(int pixels_per_inch) : layout_(app::kStoredLayout) {
     }
 
     FitToScreen(pixels_per_inch);
-    scroller_->setWidget(client_);
 }
 
 void TForm1::ApplyForm(const app::FormRecord& form) {
