@@ -10,7 +10,7 @@
 // The application object: its title, its icon, the screen it starts on, and an event loop
 // that catches what a handler lets escape.
 class TApplication final : public QApplication {
-public:
+  public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
@@ -29,7 +29,7 @@ public:
     // Shows an error in a message box carrying the title and an error icon.
     void ShowException(const QString& message);
 
-private:
+  private:
     QString title_;
     std::unique_ptr<TForm1> main_form_;
 };

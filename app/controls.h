@@ -15,7 +15,7 @@
 // it: a tag to keep a value in, and the few behaviours the stored layout counts on.
 
 class TLabel final : public QLabel {
-public:
+  public:
     explicit TLabel(QWidget* parent);
     // A label is as large as its caption on one line, its left edge kept.
     void FitToCaption();
@@ -23,7 +23,7 @@ public:
 };
 
 class TEdit final : public QLineEdit {
-public:
+  public:
     explicit TEdit(QWidget* parent);
     [[nodiscard]] QString Text() const { return text(); }
     // Writing the text the box already holds is no change and raises nothing.
@@ -32,16 +32,16 @@ public:
     void FitHeightToFont();
     int Tag = 0;
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
 };
 
 class TButton final : public QPushButton {
-public:
+  public:
     explicit TButton(QWidget* parent);
     int Tag = 0;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
@@ -50,7 +50,7 @@ class TMemo;
 // The memo's lines over its document, one block a line. Edits change only the blocks they touch
 // and stay out of the undo history; call BeginUpdate/EndUpdate around a batch.
 class TMemoLines final : public triangle::LineList {
-public:
+  public:
     explicit TMemoLines(TMemo& memo) : memo_(memo) {}
 
     void Add(std::string_view s) override;
@@ -64,7 +64,7 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
-private:
+  private:
     void OpenEdit(bool at_end);
     void CloseEdit();
 
@@ -77,12 +77,12 @@ private:
 };
 
 class TMemo final : public QPlainTextEdit {
-public:
+  public:
     explicit TMemo(QWidget* parent);
     TMemoLines& Lines() { return lines_; }
     int Tag = 0;
 
-private:
+  private:
     friend class TMemoLines;
     TMemoLines lines_{*this};
     QTextCursor batch_;
@@ -91,7 +91,7 @@ private:
 // The picture control. It shows its picture unscaled from its top-left corner; without one it
 // draws nothing and the window shows through.
 class TImage final : public QWidget {
-public:
+  public:
     explicit TImage(QWidget* parent);
     // The drawing surface, made at the control's current size, white, on first use.
     QImage& Canvas();
@@ -100,21 +100,21 @@ public:
     void Changed() { update(); }
     int Tag = 0;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     std::optional<QImage> picture_;
 };
 
 // The picture surface seen as colours with red in the low byte.
 class ImageSurface final : public emblem::PixelSurface {
-public:
+  public:
     explicit ImageSurface(QImage& image) : image_(image) {}
     [[nodiscard]] emblem::Color Read(int x, int y) const override;
     void Write(int x, int y, emblem::Color color) override;
 
-private:
+  private:
     QImage& image_;
 };
 

@@ -23,13 +23,13 @@ QColor ToQColor(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rg
 
 // Keeps a rendering's edits in one batch even if the rendering throws.
 class LinesUpdate {
-public:
+  public:
     explicit LinesUpdate(TMemoLines& lines) : lines_(lines) { lines_.BeginUpdate(); }
     ~LinesUpdate() { lines_.EndUpdate(); }
     LinesUpdate(const LinesUpdate&) = delete;
     LinesUpdate& operator=(const LinesUpdate&) = delete;
 
-private:
+  private:
     TMemoLines& lines_;
 };
 
@@ -191,7 +191,8 @@ void TForm1::FormCanResize(QObject*, int&, int&, bool&) {
 void TForm1::ShowFirst(ShowState state) {
     switch (state) {
         case ShowState::kMaximized: {
-            const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+            const QScreen* screen =
+                this->screen() ? this->screen() : QGuiApplication::primaryScreen();
             QSize proposed = screen ? screen->availableGeometry().size() : size();
             int width = proposed.width();
             int height = proposed.height();

@@ -16,7 +16,7 @@ enum class ShowState { kNormal, kMaximized, kMinimizedNoActivate };
 // The main window. It keeps no state of its own beyond what its controls hold: the row count in
 // Edit1's tag, the auto mode in Button2's tag, the triangle in Memo1 and the emblem in Image1.
 class TForm1 final : public QWidget {
-public:
+  public:
     // Builds the window from its stored layout, fitted to a screen of `pixels_per_inch`.
     explicit TForm1(int pixels_per_inch);
 
@@ -39,11 +39,11 @@ public:
     // The layout as applied, after fitting it to the screen.
     [[nodiscard]] const app::Layout& AppliedLayout() const { return layout_; }
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void ApplyForm(const app::FormRecord& form);
     QWidget* CreateControl(const app::ControlRecord& record);
     void FitToScreen(int pixels_per_inch);

@@ -12,6 +12,7 @@ constexpr std::array<QRgb, 16> kPalette = {
 };
 
 // One palette index a pixel: the odd entries of the triangle's first eight rows as gold dots.
+// clang-format off
 constexpr std::array<std::string_view, 32> kPixels = {
     "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
     "C444444444444444444444444444444C",
@@ -46,6 +47,7 @@ constexpr std::array<std::string_view, 32> kPixels = {
     "C444444444444444444444444444444C",
     "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
 };
+// clang-format on
 
 }  // namespace
 

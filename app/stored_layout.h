@@ -35,7 +35,7 @@ struct ControlRecord {
     Bounds bounds;
     std::string_view text{};  // caption, edit text, or the memo's lines each ending in CR LF
     int tag = 0;
-    int tab_order = -1;     // -1: takes no focus
+    int tab_order = -1;                    // -1: takes no focus
     std::optional<FontSpec> font{};        // only where the control has a font of its own
     std::optional<std::uint32_t> color{};  // only where it differs from the window's face colour
 

@@ -14,9 +14,7 @@ namespace {
 
 enum class Channel { kRed, kGreen };
 
-Color Shifted(int level, Channel channel) {
-    return channel == Channel::kRed ? level : level * 256;
-}
+Color Shifted(int level, Channel channel) { return channel == Channel::kRed ? level : level * 256; }
 
 // Adds one plane into row r (from 1) of the surface.
 void AddRow(PixelSurface& surface, const Plane& plane, int r, Channel odd_row, Channel even_row) {

@@ -12,7 +12,7 @@ inline constexpr Color kWhite = 0x00FFFFFF;
 inline constexpr Color kOutside = -1;
 
 class PixelSurface {
-public:
+  public:
     virtual ~PixelSurface() = default;
     // kOutside for a point off the surface.
     [[nodiscard]] virtual Color Read(int x, int y) const = 0;
@@ -22,7 +22,7 @@ public:
 
 // A surface in memory, white when made, as the picture control's surface is when first used.
 class BufferSurface final : public PixelSurface {
-public:
+  public:
     BufferSurface(int width, int height);
 
     [[nodiscard]] Color Read(int x, int y) const override;
@@ -31,7 +31,7 @@ public:
     [[nodiscard]] int Width() const { return width_; }
     [[nodiscard]] int Height() const { return height_; }
 
-private:
+  private:
     [[nodiscard]] bool Contains(int x, int y) const;
 
     int width_;

@@ -10,7 +10,7 @@ namespace triangle {
 // that ends with a line break, or is empty, has one more empty line at its end, the open line,
 // which Count() leaves out but which Put() can fill.
 class LineList {
-public:
+  public:
     virtual ~LineList() = default;
 
     // Inserts s before the open line, or, without one, appends a line break and s.
@@ -25,7 +25,7 @@ public:
 
 // A line list over a plain string; the model the text box adapter must agree with.
 class TextLines final : public LineList {
-public:
+  public:
     explicit TextLines(std::string_view text = {});
 
     void Add(std::string_view s) override;
@@ -38,7 +38,7 @@ public:
     // The lines joined with line breaks (CR LF).
     [[nodiscard]] std::string Text() const;
 
-private:
+  private:
     // Never empty: the pieces between line breaks; an empty last piece is the open line.
     std::vector<std::string> pieces_;
 };

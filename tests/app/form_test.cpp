@@ -32,7 +32,7 @@ std::vector<std::string> MemoLines(TForm1& form) {
 const std::vector<std::string> kStartUpLines = {"      1", "  1  2  1", ""};
 
 class FormTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { form_ = std::make_unique<TForm1>(120); }
 
     void ShowNormally() {
@@ -108,7 +108,8 @@ TEST_F(FormTest, NormalStartRunsNoHandlerAndSelectsTheEditBox) {
 
 TEST_F(FormTest, TabAndShiftTabCycleThroughTheControls) {
     ShowNormally();
-    const std::vector<QWidget*> order = {form_->Edit1, form_->Button1, form_->Button2, form_->Memo1};
+    const std::vector<QWidget*> order = {form_->Edit1, form_->Button1, form_->Button2,
+                                         form_->Memo1};
     for (std::size_t step = 1; step <= order.size(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), order[step % order.size()]) << "Tab " << step;
@@ -173,7 +174,8 @@ TEST_F(FormTest, RenderingTouchesOnlyItsSpanAndKeepsOutOfTheUndoHistory) {
     ASSERT_EQ(lines.size(), 250u + 60u);
     EXPECT_EQ(lines[61].size(), 996u);
     EXPECT_EQ(lines[199], " ");
-    for (int j = 200; j < 250; ++j) EXPECT_EQ(lines[static_cast<std::size_t>(j)], "typed " + std::to_string(j));
+    for (int j = 200; j < 250; ++j)
+        EXPECT_EQ(lines[static_cast<std::size_t>(j)], "typed " + std::to_string(j));
     EXPECT_FALSE(form_->Memo1->document()->isUndoAvailable());
     EXPECT_TRUE(form_->Memo1->document()->isUndoRedoEnabled());
 
@@ -186,7 +188,8 @@ TEST_F(FormTest, RenderingTouchesOnlyItsSpanAndKeepsOutOfTheUndoHistory) {
 // The memo's lines must behave exactly as the plain text model does.
 TEST_F(FormTest, MemoLinesAgreeWithThePlainModel) {
     std::mt19937 random(7);
-    const std::vector<std::string> starts = {"", "a", "a\r\n", "a\r\nb", "\r\n\r\n", "x\r\n\r\ny\r\n"};
+    const std::vector<std::string> starts = {"",       "a",        "a\r\n",
+                                             "a\r\nb", "\r\n\r\n", "x\r\n\r\ny\r\n"};
     const std::vector<std::string> texts = {"", " ", "abc", "Щ7"};
     for (const std::string& start : starts) {
         triangle::TextLines model(start);
@@ -260,18 +263,16 @@ TEST_P(EditChangeTest, LeavesTheMemoAloneWithAutoModeOff) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, EditChangeTest,
-    ::testing::Values(EditCase{"1", 2, "1", 1}, EditCase{"12", 12, "12", 1}, EditCase{"", 2, "", 1},
-                      EditCase{"2", 2, "2", 1}, EditCase{"0", 2, "2", 2}, EditCase{"-3", 2, "2", 2},
-                      EditCase{"-", 2, "2", 2}, EditCase{" ", 2, "2", 2}, EditCase{"abc", 2, "2", 2},
-                      EditCase{"01", 2, "2", 2}, EditCase{"+2", 2, "2", 2}, EditCase{"2x", 2, "2", 2},
-                      EditCase{" 7", 7, " 7", 1}, EditCase{"07", 7, "07", 1},
-                      EditCase{"12abc", 12, "12abc", 1}, EditCase{"5.5", 5, "5.5", 1},
-                      EditCase{"-5x", 5, "-5x", 1}, EditCase{"0x10", 16, "0x10", 1},
-                      EditCase{"$3D", 61, "$3D", 1}, EditCase{"$3E", 62, "62", 2},
-                      EditCase{"61", 61, "61", 1}, EditCase{"62", 62, "62", 1},
-                      EditCase{"63", 62, "62", 2}, EditCase{"2147483648", 2, "2", 2},
-                      EditCase{"9999999999", 62, "62", 2}, EditCase{"\t5", 2, "2", 2},
-                      EditCase{"７", 2, "2", 2}),
+    ::testing::Values(
+        EditCase{"1", 2, "1", 1}, EditCase{"12", 12, "12", 1}, EditCase{"", 2, "", 1},
+        EditCase{"2", 2, "2", 1}, EditCase{"0", 2, "2", 2}, EditCase{"-3", 2, "2", 2},
+        EditCase{"-", 2, "2", 2}, EditCase{" ", 2, "2", 2}, EditCase{"abc", 2, "2", 2},
+        EditCase{"01", 2, "2", 2}, EditCase{"+2", 2, "2", 2}, EditCase{"2x", 2, "2", 2},
+        EditCase{" 7", 7, " 7", 1}, EditCase{"07", 7, "07", 1}, EditCase{"12abc", 12, "12abc", 1},
+        EditCase{"5.5", 5, "5.5", 1}, EditCase{"-5x", 5, "-5x", 1}, EditCase{"0x10", 16, "0x10", 1},
+        EditCase{"$3D", 61, "$3D", 1}, EditCase{"$3E", 62, "62", 2}, EditCase{"61", 61, "61", 1},
+        EditCase{"62", 62, "62", 1}, EditCase{"63", 62, "62", 2}, EditCase{"2147483648", 2, "2", 2},
+        EditCase{"9999999999", 62, "62", 2}, EditCase{"\t5", 2, "2", 2}, EditCase{"７", 2, "2", 2}),
     CaseName);
 
 TEST_F(FormTest, TypingCorrectsAtOnce) {
@@ -281,10 +282,10 @@ TEST_F(FormTest, TypingCorrectsAtOnce) {
         int rows;
         const char* after;
     };
-    for (const Case& c : {Case{"63", 62, "62"}, Case{"12", 12, "12"}, Case{"1", 2, "1"},
-                          Case{"x", 2, "2"},
-                          // "$" alone reads "2" at once, and the "1" then follows it.
-                          Case{"$1", 21, "21"}}) {
+    for (const Case& c :
+         {Case{"63", 62, "62"}, Case{"12", 12, "12"}, Case{"1", 2, "1"}, Case{"x", 2, "2"},
+          // "$" alone reads "2" at once, and the "1" then follows it.
+          Case{"$1", 21, "21"}}) {
         form_->Edit1->setFocus();
         form_->Edit1->clear();
         QTest::keyClicks(form_->Edit1, c.keys);

@@ -17,11 +17,11 @@ TEST(MulDivTest, RoundsHalvesAwayFromZero) {
     struct Case {
         int a, b, c, expected;
     };
-    for (const Case& k : {Case{10, 3, 4, 8}, Case{-10, 3, 4, -8}, Case{10, -3, 4, -8},
-                          Case{-10, -3, 4, 8}, Case{1, 1, 2, 1}, Case{-1, 1, 2, -1},
-                          Case{5, 1, 3, 2}, Case{4, 1, 3, 1}, Case{-13, 96, 120, -10},
-                          Case{-33, 72, 96, -25}, Case{2147483647, 2, 2, 2147483647},
-                          Case{-2147483647, 3, 3, -2147483647}}) {
+    for (const Case& k :
+         {Case{10, 3, 4, 8}, Case{-10, 3, 4, -8}, Case{10, -3, 4, -8}, Case{-10, -3, 4, 8},
+          Case{1, 1, 2, 1}, Case{-1, 1, 2, -1}, Case{5, 1, 3, 2}, Case{4, 1, 3, 1},
+          Case{-13, 96, 120, -10}, Case{-33, 72, 96, -25}, Case{2147483647, 2, 2, 2147483647},
+          Case{-2147483647, 3, 3, -2147483647}}) {
         EXPECT_EQ(MulDiv(k.a, k.b, k.c), k.expected) << k.a << "*" << k.b << "/" << k.c;
     }
 }
@@ -60,15 +60,33 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, ScaleLayoutTest,
     ::testing::Values(
         // The designed screen: nothing changes, whatever the font measures.
-        ScalingCase{"Designed", 120, 15, {{144, 80, 457, 297}, {24, 208, 105, 89}, {48, 120, 57, 25}, -13, -33}},
+        ScalingCase{"Designed",
+                    120,
+                    15,
+                    {{144, 80, 457, 297}, {24, 208, 105, 89}, {48, 120, 57, 25}, -13, -33}},
         // A smaller screen with the designed line height of 13.
-        ScalingCase{"At96Measuring13", 96, 13, {{117, 65, 371, 241}, {20, 169, 85, 72}, {39, 98, 46, 20}, -10, -27}},
+        ScalingCase{"At96Measuring13",
+                    96,
+                    13,
+                    {{117, 65, 371, 241}, {20, 169, 85, 72}, {39, 98, 46, 20}, -10, -27}},
         // The line heights Liberation Sans measures at the scaled font heights.
-        ScalingCase{"At96Measuring11", 96, 11, {{99, 55, 314, 204}, {17, 143, 72, 61}, {33, 83, 39, 17}, -10, -23}},
-        ScalingCase{"At144Measuring17", 144, 17, {{153, 85, 486, 316}, {26, 221, 111, 95}, {51, 128, 61, 26}, -16, -36}},
-        ScalingCase{"At192Measuring23", 192, 23, {{207, 115, 657, 427}, {35, 299, 150, 128}, {69, 173, 82, 35}, -21, -45}},
+        ScalingCase{"At96Measuring11",
+                    96,
+                    11,
+                    {{99, 55, 314, 204}, {17, 143, 72, 61}, {33, 83, 39, 17}, -10, -23}},
+        ScalingCase{"At144Measuring17",
+                    144,
+                    17,
+                    {{153, 85, 486, 316}, {26, 221, 111, 95}, {51, 128, 61, 26}, -16, -36}},
+        ScalingCase{"At192Measuring23",
+                    192,
+                    23,
+                    {{207, 115, 657, 427}, {35, 299, 150, 128}, {69, 173, 82, 35}, -21, -45}},
         // A font that measures the designed height scales the font only.
-        ScalingCase{"At144Measuring16", 144, 16, {{144, 80, 457, 297}, {24, 208, 105, 89}, {48, 120, 57, 25}, -16, -33}}),
+        ScalingCase{"At144Measuring16",
+                    144,
+                    16,
+                    {{144, 80, 457, 297}, {24, 208, 105, 89}, {48, 120, 57, 25}, -16, -33}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScaledFontHeightTest, FollowsThePixelsPerInch) {

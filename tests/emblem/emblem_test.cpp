@@ -116,14 +116,14 @@ TEST(PaintEmblemTest, PaintingAgainChangesNothing) {
 
 TEST(PaintEmblemTest, LargerSurfaceStaysWhiteOutsideAndSmallerShowsTheTopLeft) {
     const Picture& picture = EmblemPicture();
-    for (const auto& [w, h] : std::array<std::pair<int, int>, 3>{{{131, 111}, {50, 40}, {105, 30}}}) {
+    for (const auto& [w, h] :
+         std::array<std::pair<int, int>, 3>{{{131, 111}, {50, 40}, {105, 30}}}) {
         BufferSurface surface(w, h);
         PaintEmblem(surface);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                const Color expected = x < kW && y < kH
-                                           ? picture[static_cast<std::size_t>(y * kW + x)]
-                                           : kWhite;
+                const Color expected =
+                    x < kW && y < kH ? picture[static_cast<std::size_t>(y * kW + x)] : kWhite;
                 ASSERT_EQ(surface.Read(x, y), expected) << w << "x" << h << " at " << x << "," << y;
             }
         }

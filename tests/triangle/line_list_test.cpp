@@ -24,12 +24,12 @@ TEST_P(AddTest, InsertsBeforeTheOpenLineOrAppendsALineBreak) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, AddTest,
-    ::testing::Values(AddCase{"", "", "\r\n", 1},                 // the open line alone
+    ::testing::Values(AddCase{"", "", "\r\n", 1},  // the open line alone
                       AddCase{"", "a", "a\r\n", 1},
-                      AddCase{"a\r\n", "b", "a\r\nb\r\n", 2},     // before the open line
+                      AddCase{"a\r\n", "b", "a\r\nb\r\n", 2},  // before the open line
                       AddCase{"a\r\n", "", "a\r\n\r\n", 2},
-                      AddCase{"a", "b", "a\r\nb", 2},             // no open line: appended
-                      AddCase{"a", "", "a\r\n", 1},               // only makes the open line
+                      AddCase{"a", "b", "a\r\nb", 2},  // no open line: appended
+                      AddCase{"a", "", "a\r\n", 1},    // only makes the open line
                       AddCase{"a\r\n\r\n", "", "a\r\n\r\n\r\n", 3}));
 
 TEST(TextLinesTest, CountLeavesOutTheOpenLineOnly) {

@@ -16,8 +16,8 @@ inline void LiteralRender(LineList& lines, int n, int s) {
     if (n >= 3) {
         for (int i = 0; i < n - 2; ++i) lines.Add("");
     }
-    std::vector<std::vector<std::int64_t>> table(static_cast<std::size_t>(s),
-                                                 std::vector<std::int64_t>(static_cast<std::size_t>(s) + 1));
+    std::vector<std::vector<std::int64_t>> table(
+        static_cast<std::size_t>(s), std::vector<std::int64_t>(static_cast<std::size_t>(s) + 1));
     for (int i = 1; i <= s; ++i) {
         lines.Put(i - 1, " ");
         for (int k = 0; k < n - i; ++k) lines.Put(i - 1, lines.Get(i - 1) + "    ");

@@ -152,7 +152,8 @@ TEST(RenderTriangleTest, AgreesWithTheStepByStepRendering) {
         std::string start;
         const int parts = std::uniform_int_distribution<int>(0, 12)(random);
         for (int p = 0; p < parts; ++p) {
-            start += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+            start +=
+                pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
         }
         const int n = std::uniform_int_distribution<int>(kMinRows, kMaxRows)(random);
         const int span = round % 2 == 0 ? kStartSpan : kAutoSpan;

@@ -34,11 +34,14 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"$3D", 61}, ConversionCase{"$3e", 62}, ConversionCase{"$FFFFFFFF", -1},
         ConversionCase{"$FFFFFFFF0", -1},  // stops before the ninth digit: no sign, same bits
         ConversionCase{"$7FFFFFFF", 2147483647}, ConversionCase{"2147483647", 2147483647},
-        ConversionCase{"2147483648", -2147483647 - 1}, ConversionCase{"-2147483648", -2147483647 - 1},
-        ConversionCase{"-2147483649", 2147483647}, ConversionCase{"4294967295", 429496729},  // stops before the last digit
+        ConversionCase{"2147483648", -2147483647 - 1},
+        ConversionCase{"-2147483648", -2147483647 - 1}, ConversionCase{"-2147483649", 2147483647},
+        ConversionCase{"4294967295", 429496729},  // stops before the last digit
         ConversionCase{"9999999999", 999999999}, ConversionCase{"-9999999999", 999999999},
         ConversionCase{"7\xEF\xBC\x90", 7},  // a full-width digit is no digit
-        ConversionCase{"\xD0\xA9" "5", 0}));
+        ConversionCase{"\xD0\xA9"
+                       "5",
+                       0}));
 
 struct RowCountCase {
     std::string text;
@@ -61,19 +64,18 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, ResolveRowCountTest,
     ::testing::Values(
         RowCountCase{"1", 2, std::nullopt}, RowCountCase{"", 2, std::nullopt},
-        RowCountCase{"12", 12, std::nullopt}, RowCountCase{"2", 2, "2"},
-        RowCountCase{"0", 2, "2"}, RowCountCase{"-3", 2, "2"}, RowCountCase{"-", 2, "2"},
-        RowCountCase{" ", 2, "2"}, RowCountCase{"abc", 2, "2"}, RowCountCase{"1 ", 2, "2"},
-        RowCountCase{" 1", 2, "2"}, RowCountCase{"01", 2, "2"}, RowCountCase{"02", 2, "2"},
-        RowCountCase{"+2", 2, "2"}, RowCountCase{"$2", 2, "2"}, RowCountCase{"2x", 2, "2"},
-        RowCountCase{" 7", 7, std::nullopt}, RowCountCase{"7 ", 7, std::nullopt},
-        RowCountCase{"+7", 7, std::nullopt}, RowCountCase{"07", 7, std::nullopt},
-        RowCountCase{"12abc", 12, std::nullopt}, RowCountCase{"5.5", 5, std::nullopt},
-        RowCountCase{"-5x", 5, std::nullopt}, RowCountCase{"$10", 16, std::nullopt},
-        RowCountCase{"x10", 16, std::nullopt}, RowCountCase{"0x10", 16, std::nullopt},
-        RowCountCase{"$3D", 61, std::nullopt}, RowCountCase{"$3E", 62, "62"},
-        RowCountCase{"61", 61, std::nullopt}, RowCountCase{"62", 62, "62"},
-        RowCountCase{"63", 62, "62"}, RowCountCase{"100", 62, "62"},
+        RowCountCase{"12", 12, std::nullopt}, RowCountCase{"2", 2, "2"}, RowCountCase{"0", 2, "2"},
+        RowCountCase{"-3", 2, "2"}, RowCountCase{"-", 2, "2"}, RowCountCase{" ", 2, "2"},
+        RowCountCase{"abc", 2, "2"}, RowCountCase{"1 ", 2, "2"}, RowCountCase{" 1", 2, "2"},
+        RowCountCase{"01", 2, "2"}, RowCountCase{"02", 2, "2"}, RowCountCase{"+2", 2, "2"},
+        RowCountCase{"$2", 2, "2"}, RowCountCase{"2x", 2, "2"}, RowCountCase{" 7", 7, std::nullopt},
+        RowCountCase{"7 ", 7, std::nullopt}, RowCountCase{"+7", 7, std::nullopt},
+        RowCountCase{"07", 7, std::nullopt}, RowCountCase{"12abc", 12, std::nullopt},
+        RowCountCase{"5.5", 5, std::nullopt}, RowCountCase{"-5x", 5, std::nullopt},
+        RowCountCase{"$10", 16, std::nullopt}, RowCountCase{"x10", 16, std::nullopt},
+        RowCountCase{"0x10", 16, std::nullopt}, RowCountCase{"$3D", 61, std::nullopt},
+        RowCountCase{"$3E", 62, "62"}, RowCountCase{"61", 61, std::nullopt},
+        RowCountCase{"62", 62, "62"}, RowCountCase{"63", 62, "62"}, RowCountCase{"100", 62, "62"},
         RowCountCase{"2147483647", 62, "62"}, RowCountCase{"2147483648", 2, "2"},
         RowCountCase{"9999999999", 62, "62"}, RowCountCase{"$FFFFFFFF", 2, "2"},
         RowCountCase{"\t5", 2, "2"}));
