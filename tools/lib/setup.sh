@@ -4,7 +4,7 @@
 readonly BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev fonts-liberation2 fontconfig)
 readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool xclip imagemagick x11-utils x11-xserver-utils)
-readonly HEADLESS_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils)
+readonly HEADLESS_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils x11-xserver-utils)
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
