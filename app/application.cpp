@@ -23,6 +23,8 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(WithoutAutomaticScaling(argc), argv),
       title_(QString::fromStdString(app::ApplicationTitle(applicationFilePath().toStdString()))) {
     setWindowIcon(MainIcon());
+    // Wayland matches the window to its desktop entry by this name.
+    setDesktopFileName(QStringLiteral("org.example.varnek2009"));
     Application = this;
 }
 

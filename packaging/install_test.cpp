@@ -1,0 +1,304 @@
+// Installs the Debian package on this machine, starts the program the way a desktop menu would,
+// and removes the package again. Needs root, or sudo without a password.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kPackage = "varnek2009";
+const std::string kDesktopEntry = "/usr/share/applications/org.example.varnek2009.desktop";
+
+struct Result {
+    int status;
+    std::string output;
+};
+
+Result Shell(const std::string& command) {
+    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return {-1, "cannot run: " + command};
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// A child process, ended by its id when it goes out of scope.
+class Child {
+  public:
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+          bool quiet, int fd3 = -1) {
+        pid_ = fork();
+        if (pid_ != 0) return;
+        for (const std::string& assignment : environment) putenv(strdup(assignment.c_str()));
+        if (fd3 >= 0) dup2(fd3, 3);
+        if (quiet) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+        }
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() {
+        if (pid_ > 0 && !exit_code_) {
+            kill(pid_, SIGTERM);
+            if (!WaitFor(5s)) {
+                kill(pid_, SIGKILL);
+                WaitFor(5s);
+            }
+        }
+    }
+
+    [[nodiscard]] pid_t pid() const { return pid_; }
+
+    // The exit code, once the process has ended within the limit.
+    std::optional<int> WaitFor(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!exit_code_ && pid_ > 0) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            } else if (std::chrono::steady_clock::now() > end) {
+                break;
+            } else {
+                std::this_thread::sleep_for(50ms);
+            }
+        }
+        return exit_code_;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    std::optional<int> exit_code_;
+};
+
+// Xvfb on a display it picks itself, with openbox to manage the window.
+class XSession {
+  public:
+    // What went wrong, or nothing once the window manager runs.
+    std::string Start() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return "no pipe for Xvfb";
+        server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0",
+                                                 "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                        std::vector<std::string>{}, true, fds[1]);
+        close(fds[1]);
+        std::string number;
+        pollfd readable{fds[0], POLLIN, 0};
+        for (char c = 0; c != '\n' && poll(&readable, 1, 20000) > 0 && read(fds[0], &c, 1) == 1;) {
+            if (c != '\n') number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) return "Xvfb did not start";
+        display_ = ":" + number;
+        manager_.emplace(std::vector<std::string>{"openbox"},
+                         std::vector<std::string>{"DISPLAY=" + display_}, true);
+        // A window mapped before the window manager is up may never be managed.
+        for (int i = 0; i < 100; ++i) {
+            if (X("xprop -root _NET_SUPPORTING_WM_CHECK").output.find("window id") !=
+                std::string::npos) {
+                return {};
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return "openbox did not start";
+    }
+
+    [[nodiscard]] const std::string& display() const { return display_; }
+    [[nodiscard]] Result X(const std::string& command) const {
+        return Shell("DISPLAY=" + display_ + " " + command);
+    }
+
+  private:
+    std::optional<Child> server_;
+    std::optional<Child> manager_;  // declared after the server, so it is ended first
+    std::string display_;
+};
+
+// "" as root, "sudo -n " where sudo needs no password, nothing where neither works.
+std::optional<std::string> Privilege() {
+    if (geteuid() == 0) return std::string();
+    if (Shell("sudo -n true").status == 0) return std::string("sudo -n ");
+    return std::nullopt;
+}
+
+bool Installed() {
+    return Shell(std::string("dpkg-query -W -f='${Status}' ") + kPackage).output ==
+           "install ok installed";
+}
+
+// The command of the desktop entry's Exec key, split into words, without field codes.
+std::vector<std::string> ExecCommand(const std::string& desktop_entry) {
+    std::ifstream file(desktop_entry);
+    std::string line;
+    bool main_group = false;
+    while (std::getline(file, line)) {
+        if (line.starts_with('[')) main_group = line == "[Desktop Entry]";
+        if (!main_group || !line.starts_with("Exec=")) continue;
+        std::istringstream words(line.substr(5));
+        std::vector<std::string> argv;
+        for (std::string word; words >> word;) {
+            if (!(word.size() == 2 && word[0] == '%')) argv.push_back(word);
+        }
+        return argv;
+    }
+    return {};
+}
+
+// Files (not folders) that the package holds, as absolute paths.
+std::set<std::string> PackageFiles(const std::string& package) {
+    std::istringstream listing(Shell("dpkg-deb -c " + package).output);
+    std::set<std::string> files;
+    for (std::string line; std::getline(listing, line);) {
+        if (line.empty() || line[0] == 'd') continue;
+        const std::string path = line.substr(line.rfind(' ') + 1);
+        files.insert(path.starts_with("./") ? path.substr(1) : path);
+    }
+    return files;
+}
+
+class TemporaryFolder {
+  public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "varnek2009-package-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+        // apt reads the package as its own unprivileged user.
+        if (!path_.empty()) chmod(path_.c_str(), 0755);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    [[nodiscard]] const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+TEST(DebianPackage, InstallsStartsFromItsDesktopEntryAndRemovesCleanly) {
+    const std::optional<std::string> as_root = Privilege();
+    if (!as_root) GTEST_SKIP() << "installing a package needs root or sudo without a password";
+    const std::string apt = *as_root +
+                            "env DEBIAN_FRONTEND=noninteractive apt-get -y -q "
+                            "-o DPkg::Lock::Timeout=120 ";
+
+    // Another run of this test on the same machine would install and remove the same package.
+    const int lock = open("/tmp/varnek2009-install-test.lock", O_RDONLY | O_CREAT, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+
+    if (Installed() || fs::exists("/usr/bin/varnek2009")) {
+        GTEST_SKIP() << "varnek2009 is already installed here and this test would remove it; "
+                        "remove it first: apt-get purge varnek2009";
+    }
+
+    const TemporaryFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const Result pack =
+        Shell(CPACK_COMMAND " --config " CPACK_CONFIG " -G DEB -B " + folder.path().string());
+    ASSERT_EQ(pack.status, 0) << pack.output;
+    std::string deb;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        if (entry.path().extension() == ".deb") deb = entry.path().filename().string();
+    }
+    ASSERT_FALSE(deb.empty()) << pack.output;
+    const std::string deb_path = (folder.path() / deb).string();
+
+    const std::string depends = Shell("dpkg-deb -f " + deb_path + " Depends").output;
+    EXPECT_NE(depends.find("libqt6widgets6"), std::string::npos) << depends;
+    EXPECT_NE(depends.find("libc6"), std::string::npos) << depends;
+
+    const std::set<std::string> files = PackageFiles(deb_path);
+    std::set<std::string> expected = {"/usr/bin/varnek2009", kDesktopEntry,
+                                      "/usr/share/metainfo/org.example.varnek2009.metainfo.xml"};
+    for (const int size : {32, 64, 128, 256, 512}) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        expected.insert("/usr/share/icons/hicolor/" + name + "/apps/org.example.varnek2009.png");
+    }
+    EXPECT_EQ(files, expected);
+
+    // From here on the package is removed however the test ends.
+    struct Removal {
+        std::string apt;
+        ~Removal() {
+            if (Installed()) Shell(apt + "purge " + kPackage);
+        }
+    } removal{apt};
+
+    const Result install =
+        Shell("cd " + folder.path().string() + " && " + apt + "install ./" + deb);
+    ASSERT_EQ(install.status, 0) << install.output;
+    ASSERT_TRUE(Installed()) << install.output;
+    for (const std::string& file : files) EXPECT_TRUE(fs::is_regular_file(file)) << file;
+
+    const std::vector<std::string> command = ExecCommand(kDesktopEntry);
+    ASSERT_FALSE(command.empty()) << "no Exec key in " << kDesktopEntry;
+
+    XSession session;
+    const std::string error = session.Start();
+    ASSERT_TRUE(error.empty()) << error;
+    // Only the system folders on the search path, so the command finds the installed program.
+    Child program(command, {"DISPLAY=" + session.display(), "PATH=/usr/bin:/bin"}, false);
+    const Result search =
+        session.X("timeout 20 xdotool search --sync --onlyvisible --name '^VARNEK2009$'");
+    ASSERT_EQ(search.status, 0) << "the window did not appear: " << search.output;
+    const std::string window = FirstLine(search.output);
+    std::error_code no_process;
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(program.pid()) + "/exe", no_process),
+              "/usr/bin/varnek2009");
+    EXPECT_NE(session.X("xprop -id " + window + " _NET_WM_PID")
+                  .output.find("= " + std::to_string(program.pid())),
+              std::string::npos)
+        << "the window belongs to another process";
+
+    const Result closing =
+        session.X("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+F4");
+    EXPECT_EQ(closing.status, 0) << closing.output;
+    const std::optional<int> exit_code = program.WaitFor(10s);
+    ASSERT_TRUE(exit_code.has_value()) << "the program still runs after Alt+F4";
+    EXPECT_EQ(*exit_code, 0);
+
+    const Result purge = Shell(apt + "purge " + kPackage);
+    ASSERT_EQ(purge.status, 0) << purge.output;
+    EXPECT_FALSE(Installed());
+    const Result record = Shell(std::string("dpkg-query -W -f='${Status}' ") + kPackage);
+    EXPECT_TRUE(record.status != 0 || record.output.find("not-installed") != std::string::npos)
+        << "dpkg still keeps " << record.output;
+    for (const std::string& file : files) EXPECT_FALSE(fs::exists(file)) << file << " is left";
+}
+
+}  // namespace
