@@ -62,6 +62,11 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(true);
+    // Digits and spaces need no shaping; skipping it makes laying out a long row several times
+    // cheaper. Only this property is set: the family and size still come from the window.
+    QFont plain;
+    plain.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(plain);
 }
 
 namespace {
@@ -100,13 +105,29 @@ void TMemoLines::CloseEdit() {
     open_batch_at_end_.reset();
 }
 
+// An empty line added anywhere in the run of empty lines at the end gives the same text. The view
+// lays out the last screenful of lines to size its scroll bar; lines added below those would push
+// them up with their layouts, a screenful per rendering, kept for as long as the text. Added
+// above them, the laid-out lines stay at the bottom and are laid out once.
+int TMemoLines::EmptyTailTop(const QTextBlock& last) const {
+    const int screenful =
+        memo_.viewport()->height() / std::max(1, memo_.fontMetrics().lineSpacing()) + 2;
+    QTextBlock top = last;
+    for (int i = 0; i < screenful; ++i) {
+        const QTextBlock above = top.previous();
+        if (!above.isValid() || !IsEmpty(above)) break;
+        top = above;
+    }
+    return top.position();
+}
+
 void TMemoLines::Add(std::string_view s) {
     BeginUpdate();
     OpenEdit(true);
     QTextCursor& cursor = memo_.batch_;
     const QTextBlock last = memo_.document()->lastBlock();
     if (IsEmpty(last)) {
-        cursor.setPosition(last.position());
+        cursor.setPosition(s.empty() ? EmptyTailTop(last) : last.position());
         cursor.insertText(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
         cursor.insertBlock();
     } else {

@@ -67,6 +67,8 @@ class TMemoLines final : public triangle::LineList {
   private:
     void OpenEdit(bool at_end);
     void CloseEdit();
+    // Where an empty line is best added when the text ends with an open line.
+    [[nodiscard]] int EmptyTailTop(const QTextBlock& last) const;
 
     TMemo& memo_;
     int depth_ = 0;
