@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "tests/window/screen_checks.h"
+#include "tests/window/window_fixture.h"
+
+namespace window_test {
+namespace {
+
+class EmblemTest : public DensityTest {};
+
+TEST_P(EmblemTest, AMoveLeavesThePictureEmptyABorderDragPaintsThePlanes) {
+    const QRect picture = Layout().image1;
+    const QRect start = Program().OuterGeometry();
+    Program().MoveBy({40, 30});
+    ASSERT_TRUE(WaitUntil([&] { return Program().OuterGeometry() != start; }, 3s))
+        << "the window did not move";
+    EXPECT_EQ(Program().OuterGeometry().size(), start.size()) << "a move changed the size";
+    // The focus moving on shows once the program has caught up with the move.
+    const QImage before = Program().Screenshot();
+    Program().Keys({"Tab"});
+    const QImage moved = ScreenshotWhen([&](const QImage& s) {
+        return s.pixel(Layout().button1.left(), Layout().button1.center().y()) !=
+               before.pixel(Layout().button1.left(), Layout().button1.center().y());
+    });
+    EXPECT_TRUE(FaceOnly(moved, picture.intersected(ClearOfScrollBars(moved))))
+        << "after the move, " << Keep(moved, "moved");
+
+    // Dragging the bottom-right corner out, in steps, ending large enough to show the whole
+    // picture control at every density.
+    const QSize steps[] = {{720, 470}, {600, 400}, {810, 560}, {1000, 700}};
+    for (const QSize step : steps) {
+        Program().RequestClientSize(step);
+        EXPECT_EQ(Program().ClientGeometry().size(), step) << "the window refused the size";
+    }
+    const QImage painted = ScreenshotWhen([&](const QImage& s) {
+        return s.size() == steps[std::size(steps) - 1] && EmblemAt(s, picture);
+    });
+    EXPECT_TRUE(EmblemAt(painted, picture)) << Keep(painted, "painted");
+}
+
+TEST_P(EmblemTest, MaximisingPaintsThePictureAndRestoringBringsBackTheStoredSize) {
+    const QRect picture = Layout().image1;
+    Program().DoubleClickTitleBar();
+    ASSERT_TRUE(WaitUntil([&] { return Program().Maximized(); }, 3s))
+        << "the window manager did not maximise the window";
+    const QImage maximised = ScreenshotWhen([&](const QImage& s) { return EmblemAt(s, picture); });
+    EXPECT_TRUE(EmblemAt(maximised, picture)) << Keep(maximised, "maximised");
+    EXPECT_EQ(Program().OuterGeometry(), QRect(0, 0, 1280, 1024))
+        << "maximised on a 1280x1024 screen";
+
+    Program().DoubleClickTitleBar();
+    ASSERT_TRUE(WaitUntil([&] { return !Program().Maximized(); }, 3s))
+        << "the window manager did not restore the window";
+    EXPECT_TRUE(
+        WaitUntil([&] { return Program().OuterGeometry() == QRect(192, 161, 696, 480); }, 3s))
+        << "restored to " << Program().OuterGeometry().x() << ", " << Program().OuterGeometry().y()
+        << " " << Program().OuterGeometry().width() << "x" << Program().OuterGeometry().height();
+    const QImage restored = ScreenshotWhen([&](const QImage& s) {
+        return s.size() == Program().ClientGeometry().size() &&
+               EmblemAt(s, picture, ClearOfScrollBars(s));
+    });
+    EXPECT_TRUE(EmblemAt(restored, picture, ClearOfScrollBars(restored)))
+        << Keep(restored, "restored");
+}
+
+INSTANTIATE_FOR_EVERY_DENSITY(EmblemTest);
+
+}  // namespace
+}  // namespace window_test

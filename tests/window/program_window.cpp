@@ -1,0 +1,193 @@
+#include "tests/window/program_window.h"
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/stored_layout.h"
+
+namespace window_test {
+namespace {
+
+// A number from a line of xwininfo's report, such as "  Width: 694".
+std::optional<int> Field(const std::string& report, const std::string& name) {
+    const std::size_t at = report.find(name);
+    if (at == std::string::npos) return std::nullopt;
+    std::istringstream rest(report.substr(at + name.size()));
+    int value = 0;
+    if (!(rest >> value)) return std::nullopt;
+    return value;
+}
+
+std::string Point(int value) { return std::to_string(value); }
+
+}  // namespace
+
+ProgramWindow::ProgramWindow(XSession& session, const std::filesystem::path& binary)
+    : session_(session),
+      process_(std::make_unique<ChildProcess>(std::vector<std::string>{binary.string()},
+                                              session.ClientOptions("program.log"))) {
+    std::string found;
+    const bool shown = WaitUntil(
+        [&] {
+            if (!process_->Running()) return true;
+            found =
+                session_.TryTool({"xdotool", "search", "--onlyvisible", "--name", "^VARNEK2009$"})
+                    .out;
+            return !found.empty();
+        },
+        20s, 50ms);
+    if (!process_->Running()) {
+        throw std::runtime_error("the program ended before showing its window (" +
+                                 process_->WaitForExit(0ms)->Describe() + "); see " +
+                                 (session.Logs() / "program.log").string());
+    }
+    if (!shown) {
+        std::string seen;
+        std::istringstream windows(
+            session_.TryTool({"xdotool", "search", "--name", "^VARNEK2009$"}).out);
+        for (std::string id; windows >> id;) {
+            seen += "\n" + session_.TryTool({"xwininfo", "-id", id}).out +
+                    session_.TryTool({"xprop", "-id", id, "WM_STATE", "_NET_WM_STATE"}).out;
+        }
+        throw std::runtime_error("no visible window titled VARNEK2009 on " + session.Display() +
+                                 " within 20 s; windows of that name:" + seen);
+    }
+    window_ = std::stoul(found);
+}
+
+ProgramWindow::~ProgramWindow() = default;
+
+void ProgramWindow::WaitUntilReady() {
+    const auto stored = app::kStoredLayout.form.bounds;
+    WaitUntil([this] { return Frame().has_value(); }, 5s);
+    WaitUntil(
+        [&] {
+            const QRect outer = OuterGeometry();
+            return outer.width() == stored.width && outer.height() == stored.height;
+        },
+        3s);
+    WaitUntil(
+        [this] {
+            const CommandResult active = session_.TryTool({"xdotool", "getactivewindow"});
+            return active.Succeeded() && std::stoul(active.out) == window_;
+        },
+        3s);
+    // The title band is the first thing a finished paint shows.
+    WaitUntil(
+        [this] {
+            const QImage shot = Screenshot();
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x) {
+                    if (shot.pixel(x, y) == qRgb(0, 255, 255)) return true;
+                }
+            }
+            return false;
+        },
+        5s, 50ms);
+}
+
+std::string ProgramWindow::Title() {
+    std::string name = session_.Tool({"xdotool", "getwindowname", std::to_string(window_)});
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+}
+
+QRect ProgramWindow::ClientGeometry() {
+    const std::string report = session_.Tool({"xwininfo", "-id", std::to_string(window_)});
+    const auto x = Field(report, "Absolute upper-left X:");
+    const auto y = Field(report, "Absolute upper-left Y:");
+    const auto width = Field(report, "Width:");
+    const auto height = Field(report, "Height:");
+    if (!x || !y || !width || !height) throw std::runtime_error("unreadable xwininfo: " + report);
+    return {*x, *y, *width, *height};
+}
+
+std::optional<FrameExtents> ProgramWindow::Frame() {
+    const std::string report =
+        session_.TryTool({"xprop", "-id", std::to_string(window_), "_NET_FRAME_EXTENTS"}).out;
+    const std::size_t equals = report.find('=');
+    if (equals == std::string::npos) return std::nullopt;
+    std::string values = report.substr(equals + 1);
+    std::replace(values.begin(), values.end(), ',', ' ');
+    std::istringstream in(values);
+    FrameExtents frame;
+    if (!(in >> frame.left >> frame.right >> frame.top >> frame.bottom)) return std::nullopt;
+    return frame;
+}
+
+QRect ProgramWindow::OuterGeometry() {
+    const QRect client = ClientGeometry();
+    const FrameExtents frame = Frame().value_or(FrameExtents{});
+    return client.adjusted(-frame.left, -frame.top, frame.right, frame.bottom);
+}
+
+bool ProgramWindow::Maximized() {
+    const std::string state =
+        session_.TryTool({"xprop", "-id", std::to_string(window_), "_NET_WM_STATE"}).out;
+    return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
+           state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+}
+
+void ProgramWindow::Click(QPoint point) {
+    // "click" would wait a tenth of a second after the press.
+    session_.Xdotool({"mousemove", "--window", std::to_string(window_), Point(point.x()),
+                      Point(point.y()), "mousedown", "1", "mouseup", "1"});
+}
+
+void ProgramWindow::DoubleClickTitleBar() {
+    const QRect client = ClientGeometry();
+    const int title_middle = client.top() - Frame().value_or(FrameExtents{}).top / 2;
+    session_.Xdotool({"mousemove", Point(client.center().x()), Point(title_middle), "click",
+                      "--repeat", "2", "--delay", "60", "1"});
+}
+
+void ProgramWindow::MoveBy(QPoint by) {
+    // A drag of the title bar does the same, but openbox may miss a drag that xdotool sends
+    // faster than a hand could.
+    const QPoint to = ClientGeometry().topLeft() + by;
+    session_.Xdotool({"windowmove", std::to_string(window_), Point(to.x()), Point(to.y())});
+}
+
+void ProgramWindow::ClickCloseButton() {
+    // openbox puts the close button last in the title bar, square, as high as the bar.
+    const QRect outer = OuterGeometry();
+    const FrameExtents frame = Frame().value_or(FrameExtents{});
+    const int x = outer.right() - frame.right - frame.top / 2;
+    const int y = outer.top() + frame.top / 2;
+    session_.Xdotool({"mousemove", Point(x), Point(y), "mousedown", "1", "mouseup", "1"});
+}
+
+void ProgramWindow::Keys(const std::vector<std::string>& keys) {
+    std::vector<std::string> args{"key", "--delay", "5"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    session_.Xdotool(args);
+}
+
+void ProgramWindow::Type(const std::string& text) {
+    session_.Xdotool({"type", "--delay", "5", "--", text});
+}
+
+std::optional<std::string> ProgramWindow::CopyAll() {
+    // A copy is seen by the clipboard changing away from a text no control holds.
+    const std::string marker = "(nothing copied " + std::to_string(++copies_) + ")";
+    session_.SetClipboard(marker);
+    Keys({"ctrl+a", "ctrl+c"});
+    std::optional<std::string> copied;
+    WaitUntil(
+        [&] {
+            copied = session_.Clipboard();
+            return copied && *copied != marker;
+        },
+        3s);
+    if (!copied || *copied == marker) return std::nullopt;
+    return copied;
+}
+
+void ProgramWindow::RequestClientSize(QSize size) {
+    session_.Xdotool(
+        {"windowsize", std::to_string(window_), Point(size.width()), Point(size.height())});
+    WaitUntil([&] { return ClientGeometry().size() == size; }, 3s);
+}
+
+}  // namespace window_test

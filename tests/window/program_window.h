@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/window/process.h"
+#include "tests/window/x_session.h"
+
+namespace window_test {
+
+struct FrameExtents {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+// The program under test, running on an X session, seen and driven from outside.
+class ProgramWindow {
+  public:
+    ProgramWindow(XSession& session, const std::filesystem::path& binary);
+    ~ProgramWindow();
+    ProgramWindow(const ProgramWindow&) = delete;
+    ProgramWindow& operator=(const ProgramWindow&) = delete;
+
+    // Waits until the window has its frame, its stored outer size, the focus and a first paint.
+    // Each wait gives up quietly, so that the test reports what it then sees.
+    void WaitUntilReady();
+
+    [[nodiscard]] unsigned long Window() const { return window_; }
+    [[nodiscard]] std::string Title();
+    // The window's inside on the screen, and the window manager's frame around it.
+    [[nodiscard]] QRect ClientGeometry();
+    [[nodiscard]] std::optional<FrameExtents> Frame();
+    // Frame and title bar included.
+    [[nodiscard]] QRect OuterGeometry();
+    [[nodiscard]] bool Maximized();
+
+    [[nodiscard]] QImage Screenshot() { return session_.Screenshot(window_); }
+
+    // Mouse and keyboard, at points of the window's inside.
+    void Click(QPoint point);
+    void DoubleClickTitleBar();
+    // Asks the window manager to move the window, its size kept.
+    void MoveBy(QPoint by);
+    void ClickCloseButton();
+    void Keys(const std::vector<std::string>& keys);
+    void Type(const std::string& text);
+
+    // Selects everything in the focused text control and copies it; empty when the clipboard
+    // did not change (the control held nothing to copy).
+    [[nodiscard]] std::optional<std::string> CopyAll();
+
+    // Asks the window manager for a new size of the window's inside, and waits until it has it.
+    void RequestClientSize(QSize size);
+
+    [[nodiscard]] bool Running() { return process_->Running(); }
+    std::optional<ExitStatus> WaitForExit(Milliseconds timeout) {
+        return process_->WaitForExit(timeout);
+    }
+
+  private:
+    XSession& session_;
+    std::unique_ptr<ChildProcess> process_;
+    unsigned long window_ = 0;
+    int copies_ = 0;
+};
+
+}  // namespace window_test

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tests/window/expected.h"
+#include "tests/window/geometry_printing.h"
+#include "tests/window/program_window.h"
+#include "tests/window/x_session.h"
+
+namespace window_test {
+
+// One test, one X server: the fixture starts the server, the window manager and the program,
+// and ends them all by their ids whatever the test did. A failed test leaves its screenshots
+// and the processes' logs in its own folder under the build tree.
+class WindowTest : public testing::Test {
+  protected:
+    void TearDown() override;
+
+    // Starts a session at `dots_per_inch`, then the program in it, and waits until it is shown.
+    void Start(int dots_per_inch);
+    // Starts the program again in the same session, once the previous one has ended.
+    void Restart();
+
+    [[nodiscard]] XSession& Session() { return *session_; }
+    [[nodiscard]] ProgramWindow& Program() { return *program_; }
+    [[nodiscard]] const ExpectedLayout& Layout() const { return layout_; }
+    [[nodiscard]] const std::filesystem::path& Artifacts() const { return artifacts_; }
+
+    // Saves a screenshot beside the logs and names it, for a failure message.
+    std::string Keep(const QImage& shot, const std::string& name);
+
+    // A click into the middle of a control, and what a copy of a text control's whole text gives.
+    void ClickInto(const QRect& control) { Program().Click(control.center()); }
+    [[nodiscard]] std::optional<std::string> EditText();
+    [[nodiscard]] std::optional<std::string> MemoText();
+
+    // Polls screenshots until `condition` holds for one, which it returns; after `timeout`, the
+    // last one taken.
+    template <typename Condition>
+    QImage ScreenshotWhen(Condition condition, Milliseconds timeout = 5s);
+
+  private:
+    std::filesystem::path artifacts_;
+    std::unique_ptr<XSession> session_;
+    std::unique_ptr<ProgramWindow> program_;
+    ExpectedLayout layout_;
+};
+
+// A test run once for each screen density.
+class DensityTest : public WindowTest, public testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override { Start(GetParam()); }
+};
+
+// Names the densities in test names: Dpi96, Dpi120, ...
+std::string DensityName(const testing::TestParamInfo<int>& info);
+
+#define INSTANTIATE_FOR_EVERY_DENSITY(suite) \
+    INSTANTIATE_TEST_SUITE_P(Densities, suite, testing::Values(96, 120, 144, 192), DensityName)
+
+template <typename Condition>
+QImage WindowTest::ScreenshotWhen(Condition condition, Milliseconds timeout) {
+    QImage shot;
+    WaitUntil(
+        [&] {
+            shot = Program().Screenshot();
+            return condition(shot);
+        },
+        timeout, 30ms);
+    return shot;
+}
+
+}  // namespace window_test

@@ -1,0 +1,171 @@
+#include "tests/window/x_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+
+namespace window_test {
+namespace {
+
+std::string Joined(const std::vector<std::string>& argv) {
+    std::string line;
+    for (const std::string& arg : argv) line += (line.empty() ? "" : " ") + arg;
+    return line;
+}
+
+// Xvfb writes its display number to the descriptor once it accepts clients.
+std::string ReadDisplayNumber(int fd, Milliseconds timeout) {
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (number.find('\n') == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<Milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return {};
+        pollfd polled{fd, POLLIN, 0};
+        if (poll(&polled, 1, static_cast<int>(left.count())) <= 0) continue;
+        std::array<char, 32> buffer{};
+        const ssize_t got = read(fd, buffer.data(), buffer.size());
+        if (got <= 0) return {};
+        number.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    return number.substr(0, number.find('\n'));
+}
+
+// openbox as installed, less its grab of plain clicks into a window for click-to-focus: it
+// replays each click to the window, and under load it now and then loses one. The window has
+// the focus anyway, and the frame's own bindings stay.
+std::filesystem::path WindowManagerConfig(const std::filesystem::path& folder) {
+    std::ifstream installed("/etc/xdg/openbox/rc.xml");
+    std::stringstream text;
+    text << installed.rdbuf();
+    std::string config = text.str();
+    const std::size_t start = config.find("<context name=\"Client\">");
+    const std::size_t end = config.find("</context>", start);
+    if (start != std::string::npos && end != std::string::npos) {
+        config.erase(start, end + std::string_view("</context>").size() - start);
+    }
+    const std::filesystem::path path = folder / "openbox-rc.xml";
+    std::ofstream(path) << config;
+    return path;
+}
+
+}  // namespace
+
+XSession::XSession(int dots_per_inch, const std::filesystem::path& logs) : logs_(logs) {
+    std::array<int, 2> fds{};
+    if (pipe2(fds.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    // -noreset: the server would forget the resources set below when its last client leaves.
+    ChildProcess::Options server;
+    server.env = InheritedEnvironment();
+    server.log = logs_ / "xvfb.log";
+    server.fd3 = fds[1];
+    try {
+        server_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24",
+                                     "-nolisten", "tcp", "-noreset"},
+            server);
+    } catch (...) {
+        close(fds[0]);
+        close(fds[1]);
+        throw;
+    }
+    close(fds[1]);
+    const std::string number = ReadDisplayNumber(fds[0], 20s);
+    close(fds[0]);
+    if (number.empty()) {
+        throw std::runtime_error("Xvfb reported no display within 20 s; see " +
+                                 (logs_ / "xvfb.log").string());
+    }
+    display_ = ":" + number;
+    env_ = InheritedEnvironment();
+    env_["DISPLAY"] = display_;
+
+    Tool({"xrdb", "-merge"}, "Xft.dpi: " + std::to_string(dots_per_inch) + "\n");
+
+    window_manager_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"openbox", "--config-file", WindowManagerConfig(logs_).string()},
+        ClientOptions("openbox.log"));
+    // A window mapped before the window manager runs would stay unmanaged.
+    const bool managed = WaitUntil(
+        [this] {
+            return TryTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
+                   std::string::npos;
+        },
+        10s);
+    if (!managed) {
+        throw std::runtime_error("openbox did not announce itself within 10 s; see " +
+                                 (logs_ / "openbox.log").string());
+    }
+}
+
+XSession::~XSession() {
+    clipboard_owners_.clear();
+    window_manager_.reset();
+    server_.reset();
+}
+
+ChildProcess::Options XSession::ClientOptions(const std::string& log) const {
+    ChildProcess::Options options;
+    options.env = env_;
+    options.log = logs_ / log;
+    return options;
+}
+
+CommandResult XSession::TryTool(const std::vector<std::string>& argv, std::string_view input,
+                                Milliseconds timeout) {
+    return RunCommand(argv, env_, input, timeout);
+}
+
+std::string XSession::Tool(const std::vector<std::string>& argv, std::string_view input) {
+    CommandResult result = TryTool(argv, input);
+    if (!result.Succeeded()) {
+        throw std::runtime_error(
+            "`" + Joined(argv) + "` failed (" +
+            (result.status ? result.status->Describe() : std::string("timed out")) +
+            "): " + result.err);
+    }
+    return std::move(result.out);
+}
+
+void XSession::Xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Tool(argv);
+}
+
+void XSession::SetClipboard(const std::string& text) {
+    std::erase_if(clipboard_owners_, [](const auto& owner) { return !owner->Running(); });
+    // -quiet keeps xclip in the foreground, so its id is known; it ends once another client
+    // takes the clipboard.
+    ChildProcess::Options owner = ClientOptions("xclip.log");
+    owner.input = text;
+    clipboard_owners_.push_back(std::make_unique<ChildProcess>(
+        std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard", "-i"}, owner));
+    if (!WaitUntil([&] { return Clipboard() == text; }, 5s)) {
+        throw std::runtime_error("xclip did not take the clipboard within 5 s");
+    }
+}
+
+std::optional<std::string> XSession::Clipboard() {
+    CommandResult result = TryTool({"xclip", "-o", "-selection", "clipboard"}, {}, 5s);
+    if (!result.Succeeded()) return std::nullopt;
+    return std::move(result.out);
+}
+
+QImage XSession::Screenshot(unsigned long window) {
+    const std::string ppm =
+        Tool({"import", "-silent", "-window", std::to_string(window), "-depth", "8", "ppm:-"});
+    QImage image =
+        QImage::fromData(QByteArray(ppm.data(), static_cast<qsizetype>(ppm.size())), "PPM");
+    if (image.isNull()) throw std::runtime_error("import gave no readable screenshot");
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace window_test

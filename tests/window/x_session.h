@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/window/process.h"
+
+namespace window_test {
+
+// A virtual X server of its own, with openbox managing its windows, at a given number of pixels
+// per inch. Everything a test does to a window goes through the X tools a user's session has.
+class XSession {
+  public:
+    XSession(int dots_per_inch, const std::filesystem::path& logs);
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    [[nodiscard]] const std::string& Display() const { return display_; }
+    // The environment a client of this server runs in.
+    [[nodiscard]] const Environment& ClientEnvironment() const { return env_; }
+    [[nodiscard]] const std::filesystem::path& Logs() const { return logs_; }
+    // How to start a client of this server, its output going to `log` beside the others.
+    [[nodiscard]] ChildProcess::Options ClientOptions(const std::string& log) const;
+
+    // Runs an X tool against this server; throws when it fails.
+    std::string Tool(const std::vector<std::string>& argv, std::string_view input = {});
+    [[nodiscard]] CommandResult TryTool(const std::vector<std::string>& argv,
+                                        std::string_view input = {}, Milliseconds timeout = 10s);
+
+    // xdotool, with its arguments as they would be typed.
+    void Xdotool(const std::vector<std::string>& args);
+
+    // Puts `text` on the clipboard, owned by a helper process, and waits until it is there.
+    void SetClipboard(const std::string& text);
+    // What the clipboard holds; empty when no one offers it.
+    [[nodiscard]] std::optional<std::string> Clipboard();
+
+    // A screenshot of one window's inside, as the server holds it.
+    [[nodiscard]] QImage Screenshot(unsigned long window);
+
+  private:
+    std::filesystem::path logs_;
+    std::unique_ptr<ChildProcess> server_;
+    std::string display_;
+    Environment env_;
+    std::unique_ptr<ChildProcess> window_manager_;
+    std::vector<std::unique_ptr<ChildProcess>> clipboard_owners_;
+};
+
+}  // namespace window_test
