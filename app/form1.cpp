@@ -48,6 +48,8 @@ TForm1::TForm1(int pixels_per_inch) : layout_(app::kStoredLayout) {
     scroller_->setWidget(client_);  // first, so the controls take the window's font
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
+    // The scroll area's own minimum would otherwise become the window's and refuse small sizes.
+    frame->setSizeConstraint(QLayout::SetNoConstraint);
     frame->addWidget(scroller_);
 
     ApplyForm(layout_.form);
