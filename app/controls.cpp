@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "emblem/paint_emblem.h"
 
@@ -26,7 +27,10 @@ void TLabel::FitToCaption() {
     resize(metrics.horizontalAdvance(text()), metrics.height());
 }
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    // Qt cuts a line edit's text at 32767 characters; the box has no length limit.
+    setMaxLength(std::numeric_limits<int>::max());
+}
 
 void TEdit::SetText(const QString& text) {
     if (text == this->text()) return;
