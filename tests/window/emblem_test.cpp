@@ -30,10 +30,7 @@ TEST_P(EmblemTest, AMoveLeavesThePictureEmptyABorderDragPaintsThePlanes) {
     // Dragging the bottom-right corner out, in steps, ending large enough to show the whole
     // picture control at every density.
     const QSize steps[] = {{720, 470}, {600, 400}, {810, 560}, {1000, 700}};
-    for (const QSize step : steps) {
-        Program().RequestClientSize(step);
-        EXPECT_EQ(Program().ClientGeometry().size(), step) << "the window refused the size";
-    }
+    for (const QSize step : steps) Program().RequestClientSize(step);
     const QImage painted = ScreenshotWhen([&](const QImage& s) {
         return s.size() == steps[std::size(steps) - 1] && EmblemAt(s, picture);
     });
@@ -53,10 +50,8 @@ TEST_P(EmblemTest, MaximisingPaintsThePictureAndRestoringBringsBackTheStoredSize
     Program().DoubleClickTitleBar();
     ASSERT_TRUE(WaitUntil([&] { return !Program().Maximized(); }, 3s))
         << "the window manager did not restore the window";
-    EXPECT_TRUE(
-        WaitUntil([&] { return Program().OuterGeometry() == QRect(192, 161, 696, 480); }, 3s))
-        << "restored to " << Program().OuterGeometry().x() << ", " << Program().OuterGeometry().y()
-        << " " << Program().OuterGeometry().width() << "x" << Program().OuterGeometry().height();
+    WaitUntil([&] { return Program().OuterGeometry() == kStoredWindow; }, 3s);
+    EXPECT_EQ(Program().OuterGeometry(), kStoredWindow) << "restored";
     const QImage restored = ScreenshotWhen([&](const QImage& s) {
         return s.size() == Program().ClientGeometry().size() &&
                EmblemAt(s, picture, ClearOfScrollBars(s));

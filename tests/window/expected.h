@@ -37,11 +37,13 @@ class MemoModel {
 
     void Render(int rows, int span);
     [[nodiscard]] std::string Text() const;
-    [[nodiscard]] const std::vector<std::string>& Pieces() const { return pieces_; }
 
   private:
     std::vector<std::string> pieces_;
 };
+
+// The window's outer place and size as stored: frame and title bar included.
+inline constexpr QRect kStoredWindow(192, 161, 696, 480);
 
 inline constexpr int kStartCommandSpan = 200;
 inline constexpr int kAutoRedrawSpan = 62;

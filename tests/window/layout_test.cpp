@@ -17,7 +17,7 @@ constexpr QSize kRoomForEverything(1000, 700);
 class LayoutTest : public DensityTest {};
 
 TEST_P(LayoutTest, WindowKeepsItsStoredPlaceAndControlsLieWhereTheScalingPutsThem) {
-    EXPECT_EQ(Program().OuterGeometry(), QRect(192, 161, 696, 480));
+    EXPECT_EQ(Program().OuterGeometry(), kStoredWindow);
 
     // At the higher densities the controls reach past the window; a larger window shows them
     // all, and paints the picture, which then marks the picture control's place pixel for pixel.
@@ -102,7 +102,21 @@ TEST_P(ScrollBarTest, SmallerThanItsControlsTheWindowScrollsAndNoControlMoves) {
     }
 }
 
+class ResizeTest : public DensityTest {};
+
+TEST_P(ResizeTest, TheWindowTakesEverySizeProposed) {
+    // Down to what a window with a title bar can be made on the system the layout comes from,
+    // where the window sets no limits of its own.
+    for (const QSize size : {QSize(720, 470), QSize(600, 400), QSize(1000, 700), QSize(300, 200),
+                             QSize(120, 60), QSize(810, 560)}) {
+        Program().RequestClientSize(size);
+        EXPECT_EQ(Program().ClientGeometry().size(), size)
+            << "asked for " << size.width() << "x" << size.height();
+    }
+}
+
 INSTANTIATE_FOR_EVERY_DENSITY(LayoutTest);
+INSTANTIATE_FOR_EVERY_DENSITY(ResizeTest);
 INSTANTIATE_FOR_EVERY_DENSITY(StartStateTest);
 INSTANTIATE_FOR_EVERY_DENSITY(ScrollBarTest);
 

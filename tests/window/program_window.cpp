@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/stored_layout.h"
+#include "tests/window/expected.h"
 
 namespace window_test {
 namespace {
@@ -19,7 +19,7 @@ std::optional<int> Field(const std::string& report, const std::string& name) {
     return value;
 }
 
-std::string Point(int value) { return std::to_string(value); }
+std::string Arg(int value) { return std::to_string(value); }
 
 }  // namespace
 
@@ -59,14 +59,8 @@ ProgramWindow::ProgramWindow(XSession& session, const std::filesystem::path& bin
 ProgramWindow::~ProgramWindow() = default;
 
 void ProgramWindow::WaitUntilReady() {
-    const auto stored = app::kStoredLayout.form.bounds;
     WaitUntil([this] { return Frame().has_value(); }, 5s);
-    WaitUntil(
-        [&] {
-            const QRect outer = OuterGeometry();
-            return outer.width() == stored.width && outer.height() == stored.height;
-        },
-        3s);
+    WaitUntil([this] { return OuterGeometry().size() == kStoredWindow.size(); }, 3s);
     WaitUntil(
         [this] {
             const CommandResult active = session_.TryTool({"xdotool", "getactivewindow"});
@@ -131,22 +125,22 @@ bool ProgramWindow::Maximized() {
 
 void ProgramWindow::Click(QPoint point) {
     // "click" would wait a tenth of a second after the press.
-    session_.Xdotool({"mousemove", "--window", std::to_string(window_), Point(point.x()),
-                      Point(point.y()), "mousedown", "1", "mouseup", "1"});
+    session_.Xdotool({"mousemove", "--window", std::to_string(window_), Arg(point.x()),
+                      Arg(point.y()), "mousedown", "1", "mouseup", "1"});
 }
 
 void ProgramWindow::DoubleClickTitleBar() {
     const QRect client = ClientGeometry();
     const int title_middle = client.top() - Frame().value_or(FrameExtents{}).top / 2;
-    session_.Xdotool({"mousemove", Point(client.center().x()), Point(title_middle), "click",
-                      "--repeat", "2", "--delay", "60", "1"});
+    session_.Xdotool({"mousemove", Arg(client.center().x()), Arg(title_middle), "click", "--repeat",
+                      "2", "--delay", "60", "1"});
 }
 
 void ProgramWindow::MoveBy(QPoint by) {
     // A drag of the title bar does the same, but openbox may miss a drag that xdotool sends
     // faster than a hand could.
     const QPoint to = ClientGeometry().topLeft() + by;
-    session_.Xdotool({"windowmove", std::to_string(window_), Point(to.x()), Point(to.y())});
+    session_.Xdotool({"windowmove", std::to_string(window_), Arg(to.x()), Arg(to.y())});
 }
 
 void ProgramWindow::ClickCloseButton() {
@@ -155,7 +149,7 @@ void ProgramWindow::ClickCloseButton() {
     const FrameExtents frame = Frame().value_or(FrameExtents{});
     const int x = outer.right() - frame.right - frame.top / 2;
     const int y = outer.top() + frame.top / 2;
-    session_.Xdotool({"mousemove", Point(x), Point(y), "mousedown", "1", "mouseup", "1"});
+    session_.Xdotool({"mousemove", Arg(x), Arg(y), "mousedown", "1", "mouseup", "1"});
 }
 
 void ProgramWindow::Keys(const std::vector<std::string>& keys) {
@@ -186,7 +180,7 @@ std::optional<std::string> ProgramWindow::CopyAll() {
 
 void ProgramWindow::RequestClientSize(QSize size) {
     session_.Xdotool(
-        {"windowsize", std::to_string(window_), Point(size.width()), Point(size.height())});
+        {"windowsize", std::to_string(window_), Arg(size.width()), Arg(size.height())});
     WaitUntil([&] { return ClientGeometry().size() == size; }, 3s);
 }
 

@@ -33,7 +33,6 @@ class ProgramWindow {
     // Each wait gives up quietly, so that the test reports what it then sees.
     void WaitUntilReady();
 
-    [[nodiscard]] unsigned long Window() const { return window_; }
     [[nodiscard]] std::string Title();
     // The window's inside on the screen, and the window manager's frame around it.
     [[nodiscard]] QRect ClientGeometry();
@@ -44,7 +43,7 @@ class ProgramWindow {
 
     [[nodiscard]] QImage Screenshot() { return session_.Screenshot(window_); }
 
-    // Mouse and keyboard, at points of the window's inside.
+    // Mouse and keyboard; a click goes to a point of the window's inside.
     void Click(QPoint point);
     void DoubleClickTitleBar();
     // Asks the window manager to move the window, its size kept.

@@ -10,7 +10,7 @@ class SmokeTest : public WindowTest {};
 TEST_F(SmokeTest, ShowsItsWindowAndAClickOnStartDrawsTwoRows) {
     Start(120);
     EXPECT_EQ(Program().Title(), "VARNEK2009");
-    EXPECT_EQ(Program().OuterGeometry(), QRect(192, 161, 696, 480));
+    EXPECT_EQ(Program().OuterGeometry(), kStoredWindow);
     ClickInto(Layout().button1);
     EXPECT_EQ(MemoText(), "      1\n 1   2   1\n ");
 }

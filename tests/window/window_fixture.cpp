@@ -24,11 +24,6 @@ void WindowTest::Start(int dots_per_inch) {
     std::filesystem::create_directories(artifacts_);
     layout_ = ExpectedLayoutAt(dots_per_inch);
     session_ = std::make_unique<XSession>(dots_per_inch, artifacts_);
-    Restart();
-}
-
-void WindowTest::Restart() {
-    program_.reset();
     program_ = std::make_unique<ProgramWindow>(*session_, VARNEK2009_BINARY);
     program_->WaitUntilReady();
 }

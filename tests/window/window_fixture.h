@@ -26,13 +26,10 @@ class WindowTest : public testing::Test {
 
     // Starts a session at `dots_per_inch`, then the program in it, and waits until it is shown.
     void Start(int dots_per_inch);
-    // Starts the program again in the same session, once the previous one has ended.
-    void Restart();
 
     [[nodiscard]] XSession& Session() { return *session_; }
     [[nodiscard]] ProgramWindow& Program() { return *program_; }
     [[nodiscard]] const ExpectedLayout& Layout() const { return layout_; }
-    [[nodiscard]] const std::filesystem::path& Artifacts() const { return artifacts_; }
 
     // Saves a screenshot beside the logs and names it, for a failure message.
     std::string Keep(const QImage& shot, const std::string& name);

@@ -92,10 +92,11 @@ XSession::XSession(int dots_per_inch, const std::filesystem::path& logs) : logs_
     window_manager_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"openbox", "--config-file", WindowManagerConfig(logs_).string()},
         ClientOptions("openbox.log"));
-    // A window mapped before the window manager runs would stay unmanaged.
+    // A window mapped while openbox is still starting stays unmapped for good. openbox announces
+    // itself early; the list of its clients comes last, as its startup ends.
     const bool managed = WaitUntil(
         [this] {
-            return TryTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
+            return TryTool({"xprop", "-root", "_NET_CLIENT_LIST"}).out.find("window id") !=
                    std::string::npos;
         },
         10s);

@@ -23,8 +23,6 @@ class XSession {
     XSession& operator=(const XSession&) = delete;
 
     [[nodiscard]] const std::string& Display() const { return display_; }
-    // The environment a client of this server runs in.
-    [[nodiscard]] const Environment& ClientEnvironment() const { return env_; }
     [[nodiscard]] const std::filesystem::path& Logs() const { return logs_; }
     // How to start a client of this server, its output going to `log` beside the others.
     [[nodiscard]] ChildProcess::Options ClientOptions(const std::string& log) const;
