@@ -84,6 +84,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const Environment& env, Descri
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
+        // A group of its own, so that whatever it starts can be ended with it.
+        setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         std::signal(SIGPIPE, SIG_DFL);
@@ -183,7 +185,7 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const Environment
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL);
             waitpid(pid, &raw, 0);
             break;
         }

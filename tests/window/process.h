@@ -39,7 +39,7 @@ struct CommandResult {
 };
 
 // Runs a command to its end, feeding it `input`; a command still running after `timeout` is
-// killed.
+// killed, with every process it started.
 [[nodiscard]] CommandResult RunCommand(const std::vector<std::string>& argv, const Environment& env,
                                        std::string_view input = {}, Milliseconds timeout = 10s);
 

@@ -21,10 +21,11 @@ xsession_start() {
   echo "Xft.dpi: ${XSESSION_DPI:-120}" | xrdb -merge
   openbox >/dev/null 2>&1 &
   XSESSION_PIDS+=($!)
-  # A window mapped before the window manager is up may never be managed.
+  # A window mapped before the window manager is up may never be managed; openbox sets its
+  # client list last in its start-up.
   local _
   for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.05
   done
   echo "openbox did not start" >&2
