@@ -3,14 +3,14 @@
 #include <QFontMetrics>
 #include <cstdlib>
 
-QFont MapFont(const app::FontSpec& spec) {
+QFont MapFont(const app::FontSpec& stored) {
     // Liberation Sans sets the title close to its designed width; wider faces overflow it.
-    QFont font(spec.name == "MS Sans Serif"
+    QFont font(stored.name == "MS Sans Serif"
                    ? QStringLiteral("Liberation Sans")
-                   : QString::fromUtf8(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
+                   : QString::fromUtf8(stored.name.data(), static_cast<qsizetype>(stored.name.size())));
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::abs(spec.height));
+    font.setPixelSize(std::abs(stored.height));
     return font;
 }
 
-int LineHeight(const app::FontSpec& spec) { return QFontMetrics(MapFont(spec)).height(); }
+int LineHeight(const app::FontSpec& stored) { return QFontMetrics(MapFont(stored)).height(); }

@@ -6,7 +6,7 @@
 
 // The stored layout names the fonts of the system it was designed on; this picks their
 // counterparts here: a sans-serif face with Cyrillic letters, sized in pixels.
-[[nodiscard]] QFont MapFont(const app::FontSpec& spec);
+[[nodiscard]] QFont MapFont(const app::FontSpec& stored);
 
 // The height of one line of text in the font.
-[[nodiscard]] int LineHeight(const app::FontSpec& spec);
+[[nodiscard]] int LineHeight(const app::FontSpec& stored);
