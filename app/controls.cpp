@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "app/qt_text.h"
 #include "emblem/paint_emblem.h"
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
@@ -132,12 +133,12 @@ void TMemoLines::Add(std::string_view s) {
     const QTextBlock last = memo_.document()->lastBlock();
     if (IsEmpty(last)) {
         cursor.setPosition(s.empty() ? EmptyTailTop(last) : last.position());
-        cursor.insertText(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+        cursor.insertText(ToQString(s));
         cursor.insertBlock();
     } else {
         cursor.setPosition(last.position() + last.length() - 1);
         cursor.insertBlock();
-        cursor.insertText(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+        cursor.insertText(ToQString(s));
     }
     EndUpdate();
 }
@@ -151,7 +152,7 @@ std::string TMemoLines::Get(int j) const {
 void TMemoLines::Put(int j, std::string_view s) {
     const QTextBlock block = memo_.document()->findBlockByNumber(j);
     if (!block.isValid()) return;
-    const QString text = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    const QString text = ToQString(s);
     if (block.text() == text) return;
     BeginUpdate();
     OpenEdit(false);
@@ -187,13 +188,12 @@ void TImage::paintEvent(QPaintEvent*) {
 
 emblem::Color ImageSurface::Read(int x, int y) const {
     if (!image_.valid(x, y)) return emblem::kOutside;
-    const QRgb rgb = image_.pixel(x, y);
-    return qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16);
+    return FromQRgb(image_.pixel(x, y));
 }
 
 void ImageSurface::Write(int x, int y, emblem::Color color) {
     if (!image_.valid(x, y)) return;
-    image_.setPixel(x, y, qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+    image_.setPixel(x, y, ToQRgb(color));
 }
 
 void CopyEmblem(QImage& image) {
@@ -202,10 +202,7 @@ void CopyEmblem(QImage& image) {
     static const auto rows = [] {
         std::array<QRgb, std::tuple_size_v<emblem::Picture>> rgb{};
         const emblem::Picture& picture = emblem::EmblemPicture();
-        for (std::size_t i = 0; i < picture.size(); ++i) {
-            const emblem::Color c = picture[i];
-            rgb[i] = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-        }
+        for (std::size_t i = 0; i < picture.size(); ++i) rgb[i] = ToQRgb(picture[i]);
         return rgb;
     }();
     const int width = std::min(image.width(), kPictureWidth);

@@ -3,11 +3,12 @@
 #include <QFontMetrics>
 #include <cstdlib>
 
+#include "app/qt_text.h"
+
 QFont MapFont(const app::FontSpec& stored) {
     // Liberation Sans sets the title close to its designed width; wider faces overflow it.
-    QFont font(stored.name == "MS Sans Serif"
-                   ? QStringLiteral("Liberation Sans")
-                   : QString::fromUtf8(stored.name.data(), static_cast<qsizetype>(stored.name.size())));
+    QFont font(stored.name == "MS Sans Serif" ? QStringLiteral("Liberation Sans")
+                                              : ToQString(stored.name));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(std::abs(stored.height));
     return font;

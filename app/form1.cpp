@@ -10,14 +10,11 @@
 
 #include "app/font_mapping.h"
 #include "app/layout_scaling.h"
+#include "app/qt_text.h"
 #include "triangle/render_triangle.h"
 #include "triangle/row_count.h"
 
 namespace {
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QColor ToQColor(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
 

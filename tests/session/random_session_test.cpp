@@ -232,6 +232,17 @@ class Session {
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text, Qt::NoModifier);
     }
 
+    // One random character; a tab goes in as the Tab key, which moves the focus on.
+    std::string TypeRandomChar(QWidget* widget, const std::string& where) {
+        const QString c = RandomChar();
+        if (c == "\t") {
+            Key(widget, Qt::Key_Tab);
+            return "press Tab in " + where;
+        }
+        TypeText(widget, c);
+        return "type " + Shown(c) + " into " + where;
+    }
+
     void Paste(QWidget* widget, const QString& text) {
         QApplication::clipboard()->setText(text);
         Key(widget, Qt::Key_V, Qt::ControlModifier);
@@ -249,15 +260,7 @@ class Session {
             Key(edit, Qt::Key_Backspace);
             return "clear the edit box";
         }
-        if (kind < 40) {
-            const QString c = RandomChar();
-            if (c == "\t") {
-                Key(edit, Qt::Key_Tab);
-                return "press Tab in the edit box";
-            }
-            TypeText(edit, c);
-            return "type " + Shown(c) + " into the edit box";
-        }
+        if (kind < 40) return TypeRandomChar(edit, "the edit box");
         if (kind < 48) {
             static const Qt::Key kMoves[] = {Qt::Key_Home, Qt::Key_End, Qt::Key_Left,
                                              Qt::Key_Right};
@@ -348,15 +351,7 @@ class Session {
             return "remove every line break from the memo";
         }
         PlaceCaret();
-        if (kind < 40) {
-            const QString c = RandomChar();
-            if (c == "\t") {
-                Key(memo, Qt::Key_Tab);
-                return "press Tab in the memo";
-            }
-            TypeText(memo, c);
-            return "type " + Shown(c) + " into the memo";
-        }
+        if (kind < 40) return TypeRandomChar(memo, "the memo");
         if (kind < 55) {
             Key(memo, Qt::Key_Return);
             return "Enter in the memo";
