@@ -1,6 +1,6 @@
 #include "app/form1.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -30,9 +30,32 @@ class LinesUpdate {
     TMemoLines& lines_;
 };
 
+// The window's font once fitted to a screen of `pixels_per_inch`.
+app::FontSpec FittedFormFont(int pixels_per_inch) {
+    const app::Layout& stored = app::kStoredLayout;
+    return {stored.form.font.name, app::ScaledFontHeight(stored, pixels_per_inch)};
+}
+
+// Qt lays out each new line edit once in the application's font before it takes the one it
+// inherits. Building the controls under the window's font spares loading a face nothing shows,
+// a few milliseconds of start-up; later windows (the error box) get the desktop's font again.
+class ApplicationFontWhileBuilding {
+  public:
+    explicit ApplicationFontWhileBuilding(const QFont& font) : desktop_(QApplication::font()) {
+        QApplication::setFont(font);
+    }
+    ~ApplicationFontWhileBuilding() { QApplication::setFont(desktop_); }
+    ApplicationFontWhileBuilding(const ApplicationFontWhileBuilding&) = delete;
+    ApplicationFontWhileBuilding& operator=(const ApplicationFontWhileBuilding&) = delete;
+
+  private:
+    QFont desktop_;
+};
+
 }  // namespace
 
 TForm1::TForm1(int pixels_per_inch) : layout_(app::kStoredLayout) {
+    const ApplicationFontWhileBuilding building(MapFont(FittedFormFont(pixels_per_inch)));
     // Controls sit at fixed places on a client surface; when the window is smaller than that,
     // the window scrolls.
     scroller_ = new QScrollArea(this);
@@ -143,10 +166,8 @@ QWidget* TForm1::CreateControl(const app::ControlRecord& record) {
 }
 
 void TForm1::FitToScreen(int pixels_per_inch) {
-    const app::Layout& stored = app::kStoredLayout;
-    const int font_height = app::ScaledFontHeight(stored, pixels_per_inch);
-    const int line_height = LineHeight({stored.form.font.name, font_height});
-    layout_ = app::ScaleLayout(stored, pixels_per_inch, line_height);
+    const int line_height = LineHeight(FittedFormFont(pixels_per_inch));
+    layout_ = app::ScaleLayout(app::kStoredLayout, pixels_per_inch, line_height);
 
     setFont(MapFont(layout_.form.font));
     for (std::size_t i = 0; i < controls_.size(); ++i) {

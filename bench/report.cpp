@@ -32,21 +32,23 @@ double Ratio(const Row& row) {
     return row.baseline.value > 0 ? row.figure.value / row.baseline.value : NAN;
 }
 
+bool HasTarget(const Row& row) { return row.max_value || row.max_ratio; }
+
 bool Passes(const Row& row) {
     if (row.max_value && !(row.figure.value < *row.max_value)) return false;
     if (row.max_ratio && !(Ratio(row) <= *row.max_ratio)) return false;
-    return row.max_value || row.max_ratio;
+    return HasTarget(row);
 }
 
 std::string FormatRow(const Row& row) {
-    std::string target;
+    std::string target = "-";
     if (row.max_ratio) target = Printf("<= %.2f x", *row.max_ratio);
     if (row.max_value) target = "< " + FormatValue(*row.max_value, row.unit);
     const double ratio = Ratio(row);
     return row.figure.label + '\t' + FormatValue(row.figure.value, row.unit) + '\t' +
            row.baseline.label + '\t' + FormatValue(row.baseline.value, row.unit) + '\t' +
            (std::isnan(ratio) ? std::string("-") : Printf("%.2f", ratio)) + '\t' + target + '\t' +
-           (Passes(row) ? "PASS" : "FAIL");
+           (!HasTarget(row) ? "info" : Passes(row) ? "PASS" : "FAIL");
 }
 
 void PrintRows(const std::vector<Row>& rows) {

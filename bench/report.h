@@ -16,7 +16,7 @@ struct Figure {
 
 // One line of the table: a figure against a baseline measured in the same run. A row holds its
 // target either as a bound on the ratio or, where the target is absolute, as a value the figure
-// must stay under.
+// must stay under; a row with neither is there to explain another.
 struct Row {
     Figure figure;
     Figure baseline;
@@ -28,7 +28,10 @@ struct Row {
 [[nodiscard]] double Ratio(const Row& row);
 [[nodiscard]] bool Passes(const Row& row);
 
-// Tab-separated: figure, its value, baseline, its value, ratio, target, PASS or FAIL.
+[[nodiscard]] bool HasTarget(const Row& row);
+
+// Tab-separated: figure, its value, baseline, its value, ratio, target, and PASS or FAIL, or
+// "-" and "info" for a row without a target.
 [[nodiscard]] std::string FormatRow(const Row& row);
 
 // Writes the rows to standard output, one a line, for tools/bench to lay out.

@@ -1,7 +1,9 @@
-// Starts a program and a baseline program alternately on the X display in DISPLAY and compares
+// Starts a program and two baseline programs in turn on the X display in DISPLAY and compares
 // the time from the start to the first mapped window of each, and their peak resident memory.
+// The baselines are an empty window and the same window showing one label: the second tells how
+// much of the program's start-up is the font system's, which any window with text pays.
 //
-// Usage: startup_bench PROGRAM BASELINE [STARTS]
+// Usage: startup_bench PROGRAM BASELINE TEXT_BASELINE [STARTS]
 //
 // Each run: the process is spawned; this client, watching the root window, selects the
 // structure events of every new top-level window and takes the first map of a window whose
@@ -221,38 +223,52 @@ Start RunOnce(XServer& x, const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4) Fail("usage: startup_bench PROGRAM BASELINE [STARTS]");
-    const char* const program = argv[1];
-    const char* const baseline = argv[2];
-    const int starts = argc == 4 ? std::atoi(argv[3]) : 20;
+    if (argc < 4 || argc > 5) Fail("usage: startup_bench PROGRAM BASELINE TEXT_BASELINE [STARTS]");
+    const std::vector<const char*> programs{argv[1], argv[2], argv[3]};
+    const int starts = argc == 5 ? std::atoi(argv[4]) : 20;
     if (starts < 1) Fail("STARTS must be at least 1");
 
     XServer x;
     // Font and shader caches are filled by the first start of each; that is not start-up time.
-    RunOnce(x, program);
-    RunOnce(x, baseline);
+    for (const char* program : programs) RunOnce(x, program);
 
-    std::vector<double> times[2];
-    std::vector<double> peaks[2];
+    const std::size_t n = programs.size();
+    std::vector<std::vector<double>> times(n);
+    std::vector<std::vector<double>> peaks(n);
     for (int i = 0; i < starts; ++i) {
-        // ABBA order, so neither program always follows the other.
-        for (const int which : i % 2 == 0 ? std::vector{0, 1} : std::vector{1, 0}) {
-            const Start s = RunOnce(x, which == 0 ? program : baseline);
+        // Each round starts with another program and goes the other way round, so none always
+        // follows the same one.
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t step = i % 2 == 0 ? k : n - k;
+            const std::size_t which = (static_cast<std::size_t>(i) + step) % n;
+            const Start s = RunOnce(x, programs[which]);
             times[which].push_back(s.seconds);
             peaks[which].push_back(s.peak_bytes);
         }
     }
     const std::string of = " (median of " + std::to_string(starts) + ")";
+    const std::string bare = "bare Qt window, 696x480";
+    const std::string text = "bare window with one label";
     bench::PrintRows({
         {.figure = {"start-up to first mapped window" + of, bench::Median(times[0])},
-         .baseline = {"bare Qt window, 696x480", bench::Median(times[1])},
+         .baseline = {bare, bench::Median(times[1])},
          .unit = bench::Unit::kSeconds,
          .max_ratio = 1.3,
          .max_value = std::nullopt},
         {.figure = {"peak resident memory" + of, bench::Median(peaks[0])},
-         .baseline = {"bare Qt window, 696x480", bench::Median(peaks[1])},
+         .baseline = {bare, bench::Median(peaks[1])},
          .unit = bench::Unit::kBytes,
          .max_ratio = 1.3,
+         .max_value = std::nullopt},
+        {.figure = {"start-up of a " + text + of, bench::Median(times[2])},
+         .baseline = {bare, bench::Median(times[1])},
+         .unit = bench::Unit::kSeconds,
+         .max_ratio = std::nullopt,
+         .max_value = std::nullopt},
+        {.figure = {"start-up to first mapped window" + of, bench::Median(times[0])},
+         .baseline = {text, bench::Median(times[2])},
+         .unit = bench::Unit::kSeconds,
+         .max_ratio = std::nullopt,
          .max_value = std::nullopt},
     });
     return 0;

@@ -396,6 +396,23 @@ TEST(FormStartTest, MinimisedStartShowsNoPicture) {
     EXPECT_FALSE(form.Image1->HasPicture());
 }
 
+// The window is built under its own font; windows opened later, like the error box, must get
+// the desktop's again, and the controls must keep the window's.
+TEST(FormStartTest, LeavesTheApplicationFontAsItWas) {
+    const QFont desktop = QApplication::font();
+    for (const int pixels_per_inch : {96, 120, 192}) {
+        const TForm1 form(pixels_per_inch);
+        ASSERT_NE(form.font(), desktop);
+        EXPECT_EQ(QApplication::font(), desktop) << pixels_per_inch;
+        for (const QWidget* control : {static_cast<const QWidget*>(form.Edit1),
+                                       static_cast<const QWidget*>(form.Button1),
+                                       static_cast<const QWidget*>(form.Memo1)}) {
+            EXPECT_EQ(control->font().family(), form.font().family()) << pixels_per_inch;
+            EXPECT_EQ(control->font().pixelSize(), form.font().pixelSize()) << pixels_per_inch;
+        }
+    }
+}
+
 // On a screen of another density the surface is made at the scaled size of the control.
 TEST(FormStartTest, ScaledPictureControlShowsTheTopLeftOfTheEmblem) {
     TForm1 form(96);
