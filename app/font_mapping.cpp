@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/font_mapping.h"
 
 #include <QFontMetrics>

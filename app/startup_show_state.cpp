@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place where the platforms differ.
 #include "app/startup_show_state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/stored_layout.h"
 
 namespace app {

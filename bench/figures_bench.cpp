@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rendering against its floor, the start command and the auto redraw on the real widget,
 // and the emblem painting. Prints the table rows these figures make after the benchmarks' own
 // report, which goes to standard error.

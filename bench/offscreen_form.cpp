@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/offscreen_form.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long session: 10,000 start commands in a row on the real widget.
 //
 // Memory: what the session gains from its first press to its last must be no more than the text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts a program and two baseline programs in turn on the X display in DISPLAY and compares
 // the time from the start to the first mapped window of each, and their peak resident memory.
 // The baselines are an empty window and the same window showing one label: the second tells how

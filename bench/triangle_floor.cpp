@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/triangle_floor.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "emblem/paint_emblem.h"
 
 #include "triangle/integer_conversion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "emblem/pixel_surface.h"
 
 #include <algorithm>

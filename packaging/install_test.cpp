@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Installs the Debian package on this machine, starts the program the way a desktop menu would,
 // and removes the package again. Needs root, or sudo without a password.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the program's icon in the forms the desktops want, all drawn from the one 32 x 32 image:
 // PNG files for the icon theme, an .ico for the Windows resource and an .icns for the macOS bundle.
 // Larger sizes repeat each pixel, so the classic pixel look survives.

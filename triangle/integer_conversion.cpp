@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "triangle/integer_conversion.h"
 
 namespace triangle {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "triangle/line_list.h"
 
 namespace triangle {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "triangle/row_count.h"
 
 #include "triangle/integer_conversion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/layout_scaling.h"
 
 #include <gtest/gtest.h>

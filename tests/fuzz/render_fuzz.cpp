@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Differential target: RenderTriangle against the literal model, one to three renderings in a
 // row over a start text decoded from the input.
 //

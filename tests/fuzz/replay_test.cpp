@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target without libFuzzer: every input of its seed corpus, then a fixed series of
 // pseudo-random inputs. A mismatch ends the process with the input printed, as under libFuzzer.
 

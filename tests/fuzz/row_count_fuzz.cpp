@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Differential target: the program's integer conversion and row-count rule against the naive
 // model, on every prefix and every suffix of the input.
 

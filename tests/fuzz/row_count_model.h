@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A second, deliberately naive reading of the row-count rules, kept apart from triangle/ so that

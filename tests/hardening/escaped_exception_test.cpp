@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An error that escapes a handler: the event loop catches it, shows it in an error box with the
 // application's title, and goes on with the controls as the handler left them.
 

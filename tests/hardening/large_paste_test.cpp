@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ten megabytes pasted into the edit box and into the text box: the text is taken whole, the
 // handlers still return within a second, and what lies below the reset span survives.
 

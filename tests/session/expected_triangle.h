@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The triangle's line texts written straight from their closed form, with each coefficient

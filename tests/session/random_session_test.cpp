@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long random session on the window, driven through real key and mouse input: typing anything
 // into the edit box, pasting, deleting, the two buttons, resizing, and editing the text box.
 // After every event the row count must agree with the rule for the edit box's text, the memo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The rendering as its steps are written down: every Add, Get and Put in order, over a full

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "triangle/render_triangle.h"
 
 #include <gtest/gtest.h>

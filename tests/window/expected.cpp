@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/window/expected.h"
 
 #include <QFontMetrics>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/window/program_window.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/window/screen_checks.h"
 
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/window/x_session.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by tools/run and tools/test: installs what is missing, then configures and builds.
 # Sourced, not run.
 

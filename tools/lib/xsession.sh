@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A virtual X server with a window manager, for running the program without a display.
 # Sourced, not run.
 
