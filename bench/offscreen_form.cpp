@@ -21,7 +21,7 @@ OffscreenApplication::~OffscreenApplication() = default;
 
 std::unique_ptr<TForm1> ShowForm() {
     auto form = std::make_unique<TForm1>(Application->PixelsPerInch());
-    form->ShowFirst(ShowState::kNormal);
+    form->ShowFirst(app::ShowState::kNormal);
     ProcessEvents();
     return form;
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/application.h"
+#include "app/qt/application.h"
 
 namespace bench {
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "emblem/paint_emblem.h"
 
+#include <algorithm>
+#include <span>
+
 #include "triangle/integer_conversion.h"
 
 namespace emblem {
@@ -65,6 +68,16 @@ const Picture& EmblemPicture() {
         return colors;
     }();
     return picture;
+}
+
+void ShowEmblem(PixelSurface& surface) {
+    const Picture& picture = EmblemPicture();
+    const auto width = static_cast<std::size_t>(std::clamp(surface.Width(), 0, kPictureWidth));
+    const int height = std::min(surface.Height(), kPictureHeight);
+    for (int y = 0; y < height; ++y) {
+        const auto row = std::span(picture).subspan(static_cast<std::size_t>(y * kPictureWidth));
+        surface.WriteRow(y, row.first(width));
+    }
 }
 
 }  // namespace emblem

@@ -29,4 +29,8 @@ using Picture = std::array<Color, static_cast<std::size_t>(kPictureWidth) * kPic
 // The colours PaintEmblem leaves on a 105 x 89 surface, row by row; computed once.
 [[nodiscard]] const Picture& EmblemPicture();
 
+// Leaves on the surface what PaintEmblem leaves, by copying EmblemPicture() row by row: the
+// painting's result without redoing its work at every size change.
+void ShowEmblem(PixelSurface& surface);
+
 }  // namespace emblem

@@ -5,6 +5,10 @@
 
 namespace emblem {
 
+void PixelSurface::WriteRow(int y, std::span<const Color> colors) {
+    for (std::size_t x = 0; x < colors.size(); ++x) Write(static_cast<int>(x), y, colors[x]);
+}
+
 BufferSurface::BufferSurface(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),

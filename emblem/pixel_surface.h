@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace emblem {
@@ -19,6 +20,11 @@ class PixelSurface {
     [[nodiscard]] virtual Color Read(int x, int y) const = 0;
     // A point off the surface is skipped.
     virtual void Write(int x, int y, Color color) = 0;
+    [[nodiscard]] virtual int Width() const = 0;
+    [[nodiscard]] virtual int Height() const = 0;
+    // The same as writing `colors` one by one from (0, y) rightwards; a surface that can do it
+    // in one go overrides it.
+    virtual void WriteRow(int y, std::span<const Color> colors);
 };
 
 // A surface in memory, white when made, as the picture control's surface is when first used.
@@ -29,8 +35,8 @@ class BufferSurface final : public PixelSurface {
     [[nodiscard]] Color Read(int x, int y) const override;
     void Write(int x, int y, Color color) override;
 
-    [[nodiscard]] int Width() const { return width_; }
-    [[nodiscard]] int Height() const { return height_; }
+    [[nodiscard]] int Width() const override { return width_; }
+    [[nodiscard]] int Height() const override { return height_; }
 
   private:
     [[nodiscard]] bool Contains(int x, int y) const;

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "app/main_icon.h"
+#include "app/qt/main_icon.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/main_icon.h"
+#include "app/qt/main_icon.h"
 
 namespace {
 

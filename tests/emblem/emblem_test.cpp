@@ -131,6 +131,23 @@ TEST(PaintEmblemTest, LargerSurfaceStaysWhiteOutsideAndSmallerShowsTheTopLeft) {
     }
 }
 
+// The copy shown at each size change must leave what the painting leaves, on any surface size.
+TEST(ShowEmblemTest, LeavesWhatPaintingLeaves) {
+    for (const auto& [w, h] :
+         std::array<std::pair<int, int>, 4>{{{105, 89}, {131, 111}, {50, 40}, {0, 0}}}) {
+        BufferSurface painted(w, h);
+        PaintEmblem(painted);
+        BufferSurface shown(w, h);
+        ShowEmblem(shown);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                ASSERT_EQ(shown.Read(x, y), painted.Read(x, y))
+                    << w << "x" << h << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(BufferSurfaceTest, PointsOutsideAreSkipped) {
     BufferSurface surface(4, 3);
     surface.Write(4, 0, 0);

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
-#include "app/form1.h"
+#include "app/qt/application.h"
+#include "app/qt/form1.h"
 #include "tests/session/expected_triangle.h"
 
 namespace {
@@ -38,7 +38,7 @@ void PrintTo(const Escape& escape, std::ostream* out) { *out << escape.name; }
 class EscapedExceptionTest : public ::testing::TestWithParam<Escape> {
   protected:
     void SetUp() override {
-        form_.ShowFirst(ShowState::kNormal);
+        form_.ShowFirst(app::ShowState::kNormal);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
         QApplication::setActiveWindow(&form_);
         // Looks for the box while its own event loop runs, then closes it as a user would.

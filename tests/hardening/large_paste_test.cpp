@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/form1.h"
+#include "app/qt/form1.h"
 #include "tests/fuzz/row_count_model.h"
 #include "tests/triangle/literal_render.h"
 #include "triangle/line_list.h"
@@ -59,7 +59,7 @@ qint64 MillisecondsOf(Action&& action) {
 class LargePasteTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        form_.ShowFirst(ShowState::kNormal);
+        form_.ShowFirst(app::ShowState::kNormal);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
         QApplication::setActiveWindow(&form_);
         // The window's two bindings made again with the same calls, timed. Only the outer run of

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "app/form1.h"
+#include "app/qt/form1.h"
 #include "emblem/paint_emblem.h"
 #include "tests/fuzz/fuzz_report.h"
 #include "tests/fuzz/row_count_model.h"
@@ -82,11 +82,10 @@ std::string Shown(const QString& text) {
 
 bool ShowsEmblem(TImage& image) {
     if (!image.HasPicture()) return false;
-    QImage& canvas = image.Canvas();
-    const ImageSurface surface(canvas);
+    const emblem::PixelSurface& surface = image.Canvas();
     const emblem::Picture& picture = emblem::EmblemPicture();
-    for (int y = 0; y < canvas.height(); ++y) {
-        for (int x = 0; x < canvas.width(); ++x) {
+    for (int y = 0; y < surface.Height(); ++y) {
+        for (int x = 0; x < surface.Width(); ++x) {
             const bool inside = x < emblem::kPictureWidth && y < emblem::kPictureHeight;
             const emblem::Color want =
                 inside ? picture[static_cast<std::size_t>(y * emblem::kPictureWidth + x)]
@@ -473,7 +472,7 @@ TEST(RandomSession, EveryEventKeepsRowCountAndTriangleInStep) {
     RecordProperty("seed", std::to_string(seed));
 
     TForm1 form(120);
-    form.ShowFirst(ShowState::kNormal);
+    form.ShowFirst(app::ShowState::kNormal);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QApplication::setActiveWindow(&form);
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/font_mapping.h"
+#include "app/qt/font_mapping.h"
 #include "app/layout_scaling.h"
 
 namespace window_test {

@@ -8,39 +8,38 @@
 #include <QPushButton>
 #include <QWidget>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 
+#include "app/form_controls.h"
 #include "emblem/pixel_surface.h"
-#include "triangle/line_list.h"
 
 // The controls of the main window, each a Qt widget with what the window's handlers expect of
-// it: a tag to keep a value in, and the few behaviours the stored layout counts on.
+// it, and the few behaviours the stored layout counts on.
 
-class TLabel final : public QLabel {
+class TLabel final : public QLabel, public app::Tagged {
   public:
     explicit TLabel(QWidget* parent);
     // A label is as large as its caption on one line, its left edge kept.
     void FitToCaption();
-    int Tag = 0;
 };
 
-class TEdit final : public QLineEdit {
+class TEdit final : public QLineEdit, public app::EditBox {
   public:
     explicit TEdit(QWidget* parent);
-    [[nodiscard]] QString Text() const { return text(); }
-    // Writing the text the box already holds is no change and raises nothing.
-    void SetText(const QString& text);
+    [[nodiscard]] std::string Text() const override;
+    void SetText(std::string_view text) override;
     // The box is one line of its font high, whatever height it is given.
     void FitHeightToFont();
-    int Tag = 0;
 
   protected:
     void focusInEvent(QFocusEvent* event) override;
 };
 
-class TButton final : public QPushButton {
+class TButton final : public QPushButton, public app::Button {
   public:
     explicit TButton(QWidget* parent);
-    int Tag = 0;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -50,7 +49,7 @@ class TMemo;
 
 // The memo's lines over its document, one block a line. Edits change only the blocks they touch
 // and stay out of the undo history; call BeginUpdate/EndUpdate around a batch.
-class TMemoLines final : public triangle::LineList {
+class TMemoLines final : public app::MemoLines {
   public:
     explicit TMemoLines(TMemo& memo) : memo_(memo) {}
 
@@ -62,8 +61,8 @@ class TMemoLines final : public triangle::LineList {
     // Lines less the open line.
     [[nodiscard]] int Count() const;
 
-    void BeginUpdate();
-    void EndUpdate();
+    void BeginUpdate() override;
+    void EndUpdate() override;
 
   private:
     void OpenEdit(bool at_end);
@@ -79,35 +78,15 @@ class TMemoLines final : public triangle::LineList {
     std::optional<bool> open_batch_at_end_;
 };
 
-class TMemo final : public QPlainTextEdit {
+class TMemo final : public QPlainTextEdit, public app::Tagged {
   public:
     explicit TMemo(QWidget* parent);
     TMemoLines& Lines() { return lines_; }
-    int Tag = 0;
 
   private:
     friend class TMemoLines;
     TMemoLines lines_{*this};
     QTextCursor batch_;
-};
-
-// The picture control. It shows its picture unscaled from its top-left corner; without one it
-// draws nothing and the window shows through.
-class TImage final : public QWidget {
-  public:
-    explicit TImage(QWidget* parent);
-    // The drawing surface, made at the control's current size, white, on first use.
-    QImage& Canvas();
-    [[nodiscard]] bool HasPicture() const { return picture_.has_value(); }
-    // Tells the control its picture changed; it is redrawn with the window's next paint.
-    void Changed() { update(); }
-    int Tag = 0;
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-
-  private:
-    std::optional<QImage> picture_;
 };
 
 // The picture surface seen as colours with red in the low byte.
@@ -116,10 +95,31 @@ class ImageSurface final : public emblem::PixelSurface {
     explicit ImageSurface(QImage& image) : image_(image) {}
     [[nodiscard]] emblem::Color Read(int x, int y) const override;
     void Write(int x, int y, emblem::Color color) override;
+    [[nodiscard]] int Width() const override { return image_.width(); }
+    [[nodiscard]] int Height() const override { return image_.height(); }
+    void WriteRow(int y, std::span<const emblem::Color> colors) override;
 
   private:
     QImage& image_;
 };
 
-// The emblem as PaintEmblem leaves it, copied straight onto the image.
-void CopyEmblem(QImage& image);
+// The picture control. It shows its picture unscaled from its top-left corner; without one it
+// draws nothing and the window shows through.
+class TImage final : public QWidget, public app::PictureControl, public app::Tagged {
+  public:
+    explicit TImage(QWidget* parent);
+    // The drawing surface, made at the control's current size, white, on first use.
+    emblem::PixelSurface& Canvas() override;
+    // Tells the control its picture changed; it is redrawn with the window's next paint.
+    void Changed() override { update(); }
+    // The picture, once there is one.
+    [[nodiscard]] const QImage* Picture() const { return picture_ ? &*picture_ : nullptr; }
+    [[nodiscard]] bool HasPicture() const { return picture_.has_value(); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    std::optional<QImage> picture_;
+    std::optional<ImageSurface> surface_;
+};

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "app/application.h"
+#include "app/qt/application.h"
 
 #include <QMessageBox>
 #include <QScreen>
 #include <exception>
 
 #include "app/application_title.h"
-#include "app/main_icon.h"
+#include "app/qt/main_icon.h"
 
 TApplication* Application = nullptr;
 
@@ -44,7 +44,7 @@ void TApplication::CreateForm(TForm1*& reference) {
     reference = main_form_.get();
 }
 
-int TApplication::Run(ShowState state) {
+int TApplication::Run(app::ShowState state) {
     if (main_form_) main_form_->ShowFirst(state);
     exec();
     return 0;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/form1.h"
+#include "app/qt/form1.h"
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -9,27 +9,13 @@
 #include <algorithm>
 #include <array>
 
-#include "app/font_mapping.h"
 #include "app/layout_scaling.h"
-#include "app/qt_text.h"
-#include "triangle/render_triangle.h"
-#include "triangle/row_count.h"
+#include "app/qt/font_mapping.h"
+#include "app/qt/qt_text.h"
 
 namespace {
 
 QColor ToQColor(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
-
-// Keeps a rendering's edits in one batch even if the rendering throws.
-class LinesUpdate {
-  public:
-    explicit LinesUpdate(TMemoLines& lines) : lines_(lines) { lines_.BeginUpdate(); }
-    ~LinesUpdate() { lines_.EndUpdate(); }
-    LinesUpdate(const LinesUpdate&) = delete;
-    LinesUpdate& operator=(const LinesUpdate&) = delete;
-
-  private:
-    TMemoLines& lines_;
-};
 
 // The window's font once fitted to a screen of `pixels_per_inch`.
 app::FontSpec FittedFormFont(int pixels_per_inch) {
@@ -91,6 +77,7 @@ TForm1::TForm1(int pixels_per_inch) : layout_(app::kStoredLayout) {
                     by_tab_order[static_cast<std::size_t>(i)]);
     }
 
+    handlers_.emplace(*Edit1, *Button2, Memo1->Lines(), *Image1);
     FitToScreen(pixels_per_inch);
 }
 
@@ -186,32 +173,20 @@ void TForm1::FitToScreen(int pixels_per_inch) {
     client_->resize(extent.right() + 1, extent.bottom() + 1);
 }
 
-void TForm1::Edit1Change(QObject*) {
-    const std::string text = Edit1->Text().toStdString();
-    const triangle::RowCount count = triangle::ResolveRowCount(text);
-    if (count.write_back) Edit1->SetText(ToQString(*count.write_back));
-    Edit1->Tag = count.rows;
-    if (Button2->Tag == 1) Render(count.rows, triangle::kAutoSpan);
+// Sender is not needed: each handler works on this window's own controls.
+void TForm1::Edit1Change(QObject*) { handlers_->Edit1Change(); }
+
+void TForm1::Button2Click(QObject*) { handlers_->Button2Click(); }
+
+void TForm1::Button1Click(QObject*) { handlers_->Button1Click(); }
+
+void TForm1::FormCanResize(QObject*, int& NewWidth, int& NewHeight, bool& Resize) {
+    handlers_->FormCanResize(NewWidth, NewHeight, Resize);
 }
 
-void TForm1::Button2Click(QObject*) { Button2->Tag = Button2->Tag == 0 ? 1 : 0; }
-
-void TForm1::Button1Click(QObject*) { Render(Edit1->Tag, triangle::kStartSpan); }
-
-void TForm1::Render(int rows, int span) {
-    TMemoLines& lines = Memo1->Lines();
-    const LinesUpdate update(lines);
-    triangle::RenderTriangle(lines, rows, span);
-}
-
-void TForm1::FormCanResize(QObject*, int&, int&, bool&) {
-    CopyEmblem(Image1->Canvas());
-    Image1->Changed();
-}
-
-void TForm1::ShowFirst(ShowState state) {
+void TForm1::ShowFirst(app::ShowState state) {
     switch (state) {
-        case ShowState::kMaximized: {
+        case app::ShowState::kMaximized: {
             const QScreen* screen =
                 this->screen() ? this->screen() : QGuiApplication::primaryScreen();
             QSize proposed = screen ? screen->availableGeometry().size() : size();
@@ -224,11 +199,11 @@ void TForm1::ShowFirst(ShowState state) {
             showMaximized();
             break;
         }
-        case ShowState::kMinimizedNoActivate:
+        case app::ShowState::kMinimizedNoActivate:
             setAttribute(Qt::WA_ShowWithoutActivating);
             showMinimized();
             break;
-        case ShowState::kNormal:
+        case app::ShowState::kNormal:
             show();
             break;
     }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "app/font_mapping.h"
+#include "app/qt/font_mapping.h"
 
 #include <QFontMetrics>
 #include <cstdlib>
 
-#include "app/qt_text.h"
+#include "app/qt/qt_text.h"
 
 QFont MapFont(const app::FontSpec& stored) {
     // Liberation Sans sets the title close to its designed width; wider faces overflow it.

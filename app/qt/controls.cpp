@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/controls.h"
+#include "app/qt/controls.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -9,11 +9,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
-#include "app/qt_text.h"
-#include "emblem/paint_emblem.h"
+#include "app/qt/qt_text.h"
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
@@ -34,9 +32,12 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(std::numeric_limits<int>::max());
 }
 
-void TEdit::SetText(const QString& text) {
-    if (text == this->text()) return;
-    setText(text);
+std::string TEdit::Text() const { return text().toStdString(); }
+
+void TEdit::SetText(std::string_view text) {
+    const QString replacement = ToQString(text);
+    if (replacement == this->text()) return;
+    setText(replacement);
 }
 
 void TEdit::FitHeightToFont() { resize(width(), QFontMetrics(font()).height() + 8); }
@@ -173,12 +174,13 @@ int TMemoLines::Count() const {
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
-QImage& TImage::Canvas() {
+emblem::PixelSurface& TImage::Canvas() {
     if (!picture_) {
         picture_.emplace(size(), QImage::Format_RGB32);
         picture_->fill(Qt::white);
+        surface_.emplace(*picture_);
     }
-    return *picture_;
+    return *surface_;
 }
 
 void TImage::paintEvent(QPaintEvent*) {
@@ -197,19 +199,9 @@ void ImageSurface::Write(int x, int y, emblem::Color color) {
     image_.setPixel(x, y, ToQRgb(color));
 }
 
-void CopyEmblem(QImage& image) {
-    using emblem::kPictureHeight;
-    using emblem::kPictureWidth;
-    static const auto rows = [] {
-        std::array<QRgb, std::tuple_size_v<emblem::Picture>> rgb{};
-        const emblem::Picture& picture = emblem::EmblemPicture();
-        for (std::size_t i = 0; i < picture.size(); ++i) rgb[i] = ToQRgb(picture[i]);
-        return rgb;
-    }();
-    const int width = std::min(image.width(), kPictureWidth);
-    const int height = std::min(image.height(), kPictureHeight);
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(image.scanLine(y), &rows[static_cast<std::size_t>(y * kPictureWidth)],
-                    static_cast<std::size_t>(width) * sizeof(QRgb));
-    }
+void ImageSurface::WriteRow(int y, std::span<const emblem::Color> colors) {
+    if (y < 0 || y >= image_.height()) return;
+    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    const std::size_t width = std::min(colors.size(), static_cast<std::size_t>(image_.width()));
+    for (std::size_t x = 0; x < width; ++x) line[x] = ToQRgb(colors[x]);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/form1.h"
+#include "app/qt/form1.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/controls.h"
+#include "app/qt/controls.h"
 #include "app/stored_layout.h"
 #include "emblem/paint_emblem.h"
 #include "triangle/line_list.h"
@@ -37,7 +37,7 @@ class FormTest : public ::testing::Test {
     void SetUp() override { form_ = std::make_unique<TForm1>(120); }
 
     void ShowNormally() {
-        form_->ShowFirst(ShowState::kNormal);
+        form_->ShowFirst(app::ShowState::kNormal);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
         QApplication::setActiveWindow(form_.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
@@ -328,15 +328,15 @@ TEST_F(FormTest, HugePasteIsHandledAtOnce) {
 
 bool ShowsEmblem(TImage& image) {
     if (!image.HasPicture()) return false;
-    const QImage& canvas = image.Canvas();
+    const emblem::PixelSurface& canvas = image.Canvas();
     const emblem::Picture& picture = emblem::EmblemPicture();
-    for (int y = 0; y < canvas.height(); ++y) {
-        for (int x = 0; x < canvas.width(); ++x) {
+    for (int y = 0; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x) {
             const emblem::Color expected =
                 x < emblem::kPictureWidth && y < emblem::kPictureHeight
                     ? picture[static_cast<std::size_t>(y * emblem::kPictureWidth + x)]
                     : emblem::kWhite;
-            if (ImageSurface(const_cast<QImage&>(canvas)).Read(x, y) != expected) return false;
+            if (canvas.Read(x, y) != expected) return false;
         }
     }
     return true;
@@ -354,7 +354,7 @@ TEST_F(FormTest, ResizingPaintsTheEmblemAndMovingDoesNot) {
         EXPECT_EQ(form_->size(), size);  // every proposed size is taken
         EXPECT_TRUE(ShowsEmblem(*form_->Image1)) << size.width() << "x" << size.height();
     }
-    EXPECT_EQ(form_->Image1->Canvas().size(), QSize(105, 89));  // made once, never resized
+    EXPECT_EQ(form_->Image1->Picture()->size(), QSize(105, 89));  // made once, never resized
 }
 
 TEST_F(FormTest, SmallWindowScrollsAndKeepsItsControlsInPlace) {
@@ -382,7 +382,7 @@ TEST(FormStartTest, MaximisedStartPaintsBeforeTheWindowShows) {
         }
     } watch(form, painted_when_shown);
     form.installEventFilter(&watch);
-    form.ShowFirst(ShowState::kMaximized);
+    form.ShowFirst(app::ShowState::kMaximized);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_TRUE(painted_when_shown);
     EXPECT_TRUE(form.isMaximized());
@@ -391,7 +391,7 @@ TEST(FormStartTest, MaximisedStartPaintsBeforeTheWindowShows) {
 
 TEST(FormStartTest, MinimisedStartShowsNoPicture) {
     TForm1 form(120);
-    form.ShowFirst(ShowState::kMinimizedNoActivate);
+    form.ShowFirst(app::ShowState::kMinimizedNoActivate);
     QApplication::processEvents();
     EXPECT_TRUE(form.isMinimized());
     EXPECT_FALSE(form.Image1->HasPicture());
@@ -405,9 +405,9 @@ TEST(FormStartTest, LeavesTheApplicationFontAsItWas) {
         const TForm1 form(pixels_per_inch);
         ASSERT_NE(form.font(), desktop);
         EXPECT_EQ(QApplication::font(), desktop) << pixels_per_inch;
-        for (const QWidget* control : {static_cast<const QWidget*>(form.Edit1),
-                                       static_cast<const QWidget*>(form.Button1),
-                                       static_cast<const QWidget*>(form.Memo1)}) {
+        for (const QWidget* control :
+             {static_cast<const QWidget*>(form.Edit1), static_cast<const QWidget*>(form.Button1),
+              static_cast<const QWidget*>(form.Memo1)}) {
             EXPECT_EQ(control->font().family(), form.font().family()) << pixels_per_inch;
             EXPECT_EQ(control->font().pixelSize(), form.font().pixelSize()) << pixels_per_inch;
         }
@@ -423,21 +423,22 @@ TEST(FormStartTest, ScaledPictureControlShowsTheTopLeftOfTheEmblem) {
     int width = 0, height = 0;
     bool resize = true;
     form.FormCanResize(&form, width, height, resize);
-    EXPECT_EQ(form.Image1->Canvas().size(), QSize(image.width, image.height));
+    EXPECT_EQ(form.Image1->Picture()->size(), QSize(image.width, image.height));
     EXPECT_TRUE(ShowsEmblem(*form.Image1));
     EXPECT_TRUE(resize);
 }
 
-// The fast copy must leave what painting pixel by pixel leaves, on any surface size.
-TEST(CopyEmblemTest, MatchesPaintingPixelByPixel) {
+// The image's row copy must leave what painting pixel by pixel leaves, on any surface size.
+TEST(ImageSurfaceTest, RowCopyMatchesPaintingPixelByPixel) {
     for (const QSize size : {QSize(105, 89), QSize(140, 120), QSize(60, 30)}) {
         QImage painted(size, QImage::Format_RGB32);
         painted.fill(Qt::white);
-        ImageSurface surface(painted);
-        emblem::PaintEmblem(surface);
+        ImageSurface painted_surface(painted);
+        emblem::PaintEmblem(painted_surface);
         QImage copied(size, QImage::Format_RGB32);
         copied.fill(Qt::white);
-        CopyEmblem(copied);
+        ImageSurface copied_surface(copied);
+        emblem::ShowEmblem(copied_surface);
         EXPECT_EQ(painted, copied) << size.width() << "x" << size.height();
     }
 }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/form1.h"
+#include "app/qt/form1.h"
 
 // The application object: its title, its icon, the screen it starts on, and an event loop
 // that catches what a handler lets escape.
@@ -20,7 +20,7 @@ class TApplication final : public QApplication {
     // owns it from then on.
     void CreateForm(TForm1*& reference);
     // Shows the main window and runs the event loop until it is closed.
-    int Run(ShowState state);
+    int Run(app::ShowState state);
 
     bool notify(QObject* receiver, QEvent* event) override;
 

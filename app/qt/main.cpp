@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "app/application.h"
-#include "app/startup_show_state.h"
+#include "app/qt/application.h"
+#include "app/qt/startup_show_state.h"
 
 TForm1* Form1 = nullptr;
 

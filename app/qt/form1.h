@@ -6,13 +6,12 @@
 #include <array>
 #include <optional>
 
-#include "app/controls.h"
+#include "app/form_handlers.h"
+#include "app/qt/controls.h"
+#include "app/show_state.h"
 #include "app/stored_layout.h"
 
 class QScrollArea;
-
-// How the system asks the program to show its window at start.
-enum class ShowState { kNormal, kMaximized, kMinimizedNoActivate };
 
 // The main window. It keeps no state of its own beyond what its controls hold: the row count in
 // Edit1's tag, the auto mode in Button2's tag, the triangle in Memo1 and the emblem in Image1.
@@ -35,7 +34,7 @@ class TForm1 final : public QWidget {
     void FormCanResize(QObject* Sender, int& NewWidth, int& NewHeight, bool& Resize);
 
     // Shows the window the first time, as the system asked.
-    void ShowFirst(ShowState state);
+    void ShowFirst(app::ShowState state);
 
     // The layout as applied, after fitting it to the screen.
     [[nodiscard]] const app::Layout& AppliedLayout() const { return layout_; }
@@ -48,10 +47,10 @@ class TForm1 final : public QWidget {
     void ApplyForm(const app::FormRecord& form);
     QWidget* CreateControl(const app::ControlRecord& record);
     void FitToScreen(int pixels_per_inch);
-    void Render(int rows, int span);
     void SettleOuterSize();
 
     app::Layout layout_;
+    std::optional<app::FormHandlers> handlers_;            // once the controls are there
     std::array<QWidget*, app::kControlCount> controls_{};  // in layout order
     QScrollArea* scroller_ = nullptr;
     QWidget* client_ = nullptr;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/form1.h"
+#include "app/show_state.h"
 
 // The show state the system hands the program at start; normal where it hands none.
-[[nodiscard]] ShowState StartupShowState();
+[[nodiscard]] app::ShowState StartupShowState();

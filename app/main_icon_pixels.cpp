@@ -1,20 +1,17 @@
 // SPDX-License-Identifier: MIT
-#include "app/main_icon.h"
+#include "app/main_icon_pixels.h"
 
-#include <array>
-#include <string_view>
-
-namespace {
+namespace app {
 
 // The classic 16-colour palette, in its usual order.
-constexpr std::array<QRgb, 16> kPalette = {
-    0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFFC0C0C0,
-    0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF,
+const std::array<std::uint32_t, 16> kMainIconPalette = {
+    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
 };
 
 // One palette index a pixel: the odd entries of the triangle's first eight rows as gold dots.
 // clang-format off
-constexpr std::array<std::string_view, 32> kPixels = {
+const std::array<std::string_view, 32> kMainIconPixels = {
     "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
     "C444444444444444444444444444444C",
     "C444444444444444444444444444444C",
@@ -50,18 +47,9 @@ constexpr std::array<std::string_view, 32> kPixels = {
 };
 // clang-format on
 
-}  // namespace
-
-QImage MainIconImage() {
-    QImage image(32, 32, QImage::Format_Indexed8);
-    image.setColorTable(QList<QRgb>(kPalette.begin(), kPalette.end()));
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
-            const char digit = kPixels[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-            image.setPixel(x, y, static_cast<uint>(digit <= '9' ? digit - '0' : digit - 'A' + 10));
-        }
-    }
-    return image;
+int MainIconIndex(int x, int y) {
+    const char digit = kMainIconPixels[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+    return digit <= '9' ? digit - '0' : digit - 'A' + 10;
 }
 
-QIcon MainIcon() { return QIcon(QPixmap::fromImage(MainIconImage())); }
+}  // namespace app
