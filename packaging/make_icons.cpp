@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Writes the program's icon in the forms the desktops want, all drawn from the one 32 x 32 image:
-// PNG files for the icon theme, an .ico for the Windows resource and an .icns for the macOS bundle.
+// PNG files for the icon theme, an .ico for Windows and an .icns for the macOS bundle.
 // Larger sizes repeat each pixel, so the classic pixel look survives.
 
 #include <QBuffer>
@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "app/main_icon_file.h"
 #include "app/qt/main_icon.h"
 
 namespace {
@@ -48,42 +49,10 @@ void AppendBigEndian(QByteArray& data, T value) {
     data.append(reinterpret_cast<const char*>(&big), sizeof big);
 }
 
-// The classic 16-colour icon: a 4-bit bitmap, bottom row first, and an all-opaque mask.
-QByteArray SixteenColourBitmap(const QImage& icon) {
-    const int width = icon.width();
-    const int height = icon.height();
-    const int mask_row = (width + 31) / 32 * 4;
-    QByteArray data;
-    Append<quint32>(data, 40);
-    Append<qint32>(data, width);
-    Append<qint32>(data, 2 * height);  // colour bitmap and mask, stacked
-    Append<quint16>(data, 1);
-    Append<quint16>(data, 4);
-    Append<quint32>(data, 0);
-    Append<quint32>(data, static_cast<quint32>((width / 2 + mask_row) * height));
-    Append<qint32>(data, 0);
-    Append<qint32>(data, 0);
-    Append<quint32>(data, 16);
-    Append<quint32>(data, 0);
-    for (int i = 0; i < 16; ++i) {
-        const QRgb colour = i < icon.colorCount() ? icon.color(i) : 0;
-        data.append(static_cast<char>(qBlue(colour)));
-        data.append(static_cast<char>(qGreen(colour)));
-        data.append(static_cast<char>(qRed(colour)));
-        data.append('\0');
-    }
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; x += 2) {
-            data.append(static_cast<char>(icon.pixelIndex(x, y) << 4 | icon.pixelIndex(x + 1, y)));
-        }
-    }
-    data.append(QByteArray(mask_row * height, '\0'));
-    return data;
-}
-
 // 32 x 32 as the 16-colour bitmap; larger sizes as true-colour PNG, which Windows reads for those.
 QByteArray Ico(const QImage& icon, std::initializer_list<int> larger_sizes) {
-    QList<std::pair<int, QByteArray>> entries{{icon.width(), SixteenColourBitmap(icon)}};
+    QList<std::pair<int, QByteArray>> entries{
+        {icon.width(), QByteArray::fromStdString(app::MainIconBitmap())}};
     for (const int size : larger_sizes) {
         entries.append({size, Png(Scaled(icon, size).convertToFormat(QImage::Format_ARGB32))});
     }

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "app/qt/application.h"
-#include "app/qt/startup_show_state.h"
 
 TForm1* Form1 = nullptr;
 
@@ -8,5 +7,6 @@ int main(int argc, char** argv) {
     TApplication application(argc, argv);
     Application->Initialize();
     Application->CreateForm(Form1);
-    return Application->Run(StartupShowState());
+    // Only the Windows program takes a show state from the system; this one starts normal.
+    return Application->Run(app::ShowState::kNormal);
 }

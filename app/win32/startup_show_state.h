@@ -3,5 +3,5 @@
 
 #include "app/show_state.h"
 
-// The show state the system hands the program at start; normal where it hands none.
+// The show state the system hands the program at start, from its start-up information.
 [[nodiscard]] app::ShowState StartupShowState();

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#include <windows.h>
+
+#include "app/win32/application.h"
+#include "app/win32/startup_show_state.h"
+
+TForm1* Form1 = nullptr;
+
+// The command line and the show command given here are not read: the only start-up input the
+// program honours is the show state in its start-up information.
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    TApplication application(instance);
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    return Application->Run(StartupShowState());
+}
