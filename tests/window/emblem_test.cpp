@@ -45,7 +45,9 @@ TEST_P(EmblemTest, MaximisingPaintsThePictureAndRestoringBringsBackTheStoredSize
         << "the window manager did not maximise the window";
     const QImage maximised = ScreenshotWhen([&](const QImage& s) { return EmblemAt(s, picture); });
     EXPECT_TRUE(EmblemAt(maximised, picture)) << Keep(maximised, "maximised");
-    EXPECT_EQ(Program().OuterGeometry(), QRect(0, 0, 1280, 1024))
+    // The window manager lays out a maximised window, its frame included; under Wine the
+    // program takes the size the window manager gives it.
+    EXPECT_EQ(Program().FramedGeometry(), QRect(0, 0, 1280, 1024))
         << "maximised on a 1280x1024 screen";
 
     Program().DoubleClickTitleBar();

@@ -1,28 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "tests/window/expected.h"
 
-#include <QFontMetrics>
-#include <QString>
 #include <algorithm>
 #include <cstdint>
 
-#include "app/qt/font_mapping.h"
 #include "app/layout_scaling.h"
+#include "tests/window/program_under_test.h"
 
 namespace window_test {
 namespace {
 
 QRect ToRect(const app::Bounds& b) { return {b.left, b.top, b.width, b.height}; }
 
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // A label keeps its left and top and takes the size of its caption on one line.
-QRect FittedLabel(const app::ControlRecord& label, const app::FontSpec& window_font) {
-    const QFontMetrics metrics(MapFont(label.font.value_or(window_font)));
-    return {label.bounds.left, label.bounds.top, metrics.horizontalAdvance(ToQString(label.text)),
-            metrics.height()};
+QRect FittedLabel(const app::ControlRecord& label, const app::FontSpec& window_font,
+                  const TextMeasure& measure) {
+    return {QPoint(label.bounds.left, label.bounds.top),
+            measure.Extent(label.font.value_or(window_font), label.text)};
 }
 
 }  // namespace
@@ -31,16 +25,17 @@ ExpectedLayout ExpectedLayoutAt(int dots_per_inch) {
     const app::Layout& stored = app::kStoredLayout;
     const app::FontSpec window_font{stored.form.font.name,
                                     app::ScaledFontHeight(stored, dots_per_inch)};
+    const TextMeasure& measure = TextMeasureAt(dots_per_inch);
     ExpectedLayout expected;
     expected.dots_per_inch = dots_per_inch;
-    expected.line_height = LineHeight(window_font);
+    expected.line_height = measure.Extent(window_font, "0").height();
     expected.layout = app::ScaleLayout(stored, dots_per_inch, expected.line_height);
     const auto& controls = expected.layout.controls;
-    expected.label1 = FittedLabel(controls[app::kLabel1], window_font);
+    expected.label1 = FittedLabel(controls[app::kLabel1], window_font, measure);
     expected.image1 = ToRect(controls[app::kImage1].bounds);
-    expected.label2 = FittedLabel(controls[app::kLabel2], window_font);
+    expected.label2 = FittedLabel(controls[app::kLabel2], window_font, measure);
     expected.edit1 = ToRect(controls[app::kEdit1].bounds);
-    expected.edit1.setHeight(QFontMetrics(MapFont(window_font)).height() + 8);
+    expected.edit1.setHeight(expected.line_height + 8);
     expected.button1 = ToRect(controls[app::kButton1].bounds);
     expected.button2 = ToRect(controls[app::kButton2].bounds);
     expected.memo1 = ToRect(controls[app::kMemo1].bounds);

@@ -24,10 +24,20 @@ std::string Arg(int value) { return std::to_string(value); }
 
 }  // namespace
 
-ProgramWindow::ProgramWindow(XSession& session, const std::filesystem::path& binary)
+namespace {
+
+ChildProcess::Options WithLaunchEnvironment(ChildProcess::Options options, const Launch& launch) {
+    for (const auto& [name, value] : launch.environment) options.env[name] = value;
+    return options;
+}
+
+}  // namespace
+
+ProgramWindow::ProgramWindow(XSession& session, const Launch& launch)
     : session_(session),
-      process_(std::make_unique<ChildProcess>(std::vector<std::string>{binary.string()},
-                                              session.ClientOptions("program.log"))) {
+      process_(std::make_unique<ChildProcess>(
+          launch.argv, WithLaunchEnvironment(session.ClientOptions("program.log"), launch))),
+      own_frame_(launch.own_frame) {
     std::string found;
     const bool shown = WaitUntil(
         [&] {
@@ -112,6 +122,12 @@ std::optional<FrameExtents> ProgramWindow::Frame() {
 }
 
 QRect ProgramWindow::OuterGeometry() {
+    if (!own_frame_) return FramedGeometry();
+    const FrameExtents& frame = *own_frame_;
+    return ClientGeometry().adjusted(-frame.left, -frame.top, frame.right, frame.bottom);
+}
+
+QRect ProgramWindow::FramedGeometry() {
     const QRect client = ClientGeometry();
     const FrameExtents frame = Frame().value_or(FrameExtents{});
     return client.adjusted(-frame.left, -frame.top, frame.right, frame.bottom);
@@ -146,7 +162,7 @@ void ProgramWindow::MoveBy(QPoint by) {
 
 void ProgramWindow::ClickCloseButton() {
     // openbox puts the close button last in the title bar, square, as high as the bar.
-    const QRect outer = OuterGeometry();
+    const QRect outer = FramedGeometry();
     const FrameExtents frame = Frame().value_or(FrameExtents{});
     const int x = outer.right() - frame.right - frame.top / 2;
     const int y = outer.top() + frame.top / 2;

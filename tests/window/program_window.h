@@ -11,21 +11,15 @@
 #include <vector>
 
 #include "tests/window/process.h"
+#include "tests/window/program_under_test.h"
 #include "tests/window/x_session.h"
 
 namespace window_test {
 
-struct FrameExtents {
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-};
-
 // The program under test, running on an X session, seen and driven from outside.
 class ProgramWindow {
   public:
-    ProgramWindow(XSession& session, const std::filesystem::path& binary);
+    ProgramWindow(XSession& session, const Launch& launch);
     ~ProgramWindow();
     ProgramWindow(const ProgramWindow&) = delete;
     ProgramWindow& operator=(const ProgramWindow&) = delete;
@@ -38,8 +32,12 @@ class ProgramWindow {
     // The window's inside on the screen, and the window manager's frame around it.
     [[nodiscard]] QRect ClientGeometry();
     [[nodiscard]] std::optional<FrameExtents> Frame();
-    // Frame and title bar included.
+    // Frame and title bar included, as the program's own system has them. That is the window
+    // manager's frame, except under Wine: there the window manager's frame stands in for the
+    // one Win32 puts around the client area, which the program places and sizes by.
     [[nodiscard]] QRect OuterGeometry();
+    // With the window manager's frame around it, as the screen shows it.
+    [[nodiscard]] QRect FramedGeometry();
     [[nodiscard]] bool Maximized();
 
     [[nodiscard]] QImage Screenshot() { return session_.Screenshot(window_); }
@@ -68,6 +66,7 @@ class ProgramWindow {
   private:
     XSession& session_;
     std::unique_ptr<ChildProcess> process_;
+    std::optional<FrameExtents> own_frame_;
     unsigned long window_ = 0;
     int copies_ = 0;
 };

@@ -10,6 +10,7 @@
 
 #include "emblem/emblem_planes.h"
 #include "emblem/paint_emblem.h"
+#include "tests/window/program_under_test.h"
 
 namespace window_test {
 namespace {
@@ -257,8 +258,12 @@ testing::AssertionResult SameWithScrollBars(const QImage& reference, const QImag
             if (y == height - 8 && x < width - kThickest) ++bottom_changes;
         }
     }
-    const bool right_shown = right_changes * 10 >= (height - kThickest) * 9;
-    const bool bottom_shown = bottom_changes * 10 >= (width - kThickest) * 9;
+    // Along that line a bar differs from what the window shows behind it nearly everywhere. Wine
+    // paints a bar's track in the face colour, so there only its arrows and thumb stand out; a
+    // tenth of the line is more than the window's own content ever changes there.
+    const int tenths = UnderWine() ? 1 : 9;
+    const bool right_shown = right_changes * 10 >= (height - kThickest) * tenths;
+    const bool bottom_shown = bottom_changes * 10 >= (width - kThickest) * tenths;
     if (!elsewhere.Any() && right_shown == right_bar && bottom_shown == bottom_bar) {
         return testing::AssertionSuccess();
     }

@@ -10,7 +10,7 @@ namespace {
 std::filesystem::path ArtifactsFor(const testing::TestInfo& test) {
     std::string name = std::string(test.test_suite_name()) + "." + test.name();
     std::replace(name.begin(), name.end(), '/', '_');
-    return std::filesystem::path(WINDOW_TEST_ARTIFACTS) / name;
+    return UnderTest().artifacts / name;
 }
 
 }  // namespace
@@ -25,7 +25,16 @@ void WindowTest::Start(int dots_per_inch) {
     std::filesystem::create_directories(artifacts_);
     layout_ = ExpectedLayoutAt(dots_per_inch);
     session_ = std::make_unique<XSession>(dots_per_inch, artifacts_);
-    program_ = std::make_unique<ProgramWindow>(*session_, VARNEK2009_BINARY);
+    Launch launch;
+    if (UnderWine()) {
+        wine_prefix_ = std::make_unique<WinePrefix>(dots_per_inch, artifacts_);
+        launch.argv = {WineTool("wine"), UnderTest().program.string()};
+        launch.environment = wine_prefix_->Variables();
+        launch.own_frame = WineMeasurementsAt(dots_per_inch).Frame();
+    } else {
+        launch.argv = {UnderTest().program.string()};
+    }
+    program_ = std::make_unique<ProgramWindow>(*session_, launch);
     program_->WaitUntilReady();
 }
 
@@ -38,6 +47,7 @@ void WindowTest::TearDown() {
         }
     }
     program_.reset();
+    wine_prefix_.reset();
     session_.reset();
     if (artifacts_.empty()) return;
     if (HasFailure()) {

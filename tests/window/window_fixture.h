@@ -13,6 +13,7 @@
 
 #include "tests/window/expected.h"
 #include "tests/window/geometry_printing.h"
+#include "tests/window/program_under_test.h"
 #include "tests/window/program_window.h"
 #include "tests/window/x_session.h"
 
@@ -48,6 +49,7 @@ class WindowTest : public testing::Test {
   private:
     std::filesystem::path artifacts_;
     std::unique_ptr<XSession> session_;
+    std::unique_ptr<WinePrefix> wine_prefix_;
     std::unique_ptr<ProgramWindow> program_;
     ExpectedLayout layout_;
 };
@@ -62,7 +64,7 @@ class DensityTest : public WindowTest, public testing::WithParamInterface<int> {
 std::string DensityName(const testing::TestParamInfo<int>& info);
 
 #define INSTANTIATE_FOR_EVERY_DENSITY(suite) \
-    INSTANTIATE_TEST_SUITE_P(Densities, suite, testing::Values(96, 120, 144, 192), DensityName)
+    INSTANTIATE_TEST_SUITE_P(Densities, suite, testing::ValuesIn(Densities()), DensityName)
 
 template <typename Condition>
 QImage WindowTest::ScreenshotWhen(Condition condition, Milliseconds timeout) {

@@ -1,10 +1,23 @@
 // SPDX-License-Identifier: MIT
+// Built once for each program the suite drives: PROGRAM names it, and WINE_PREFIXES, when
+// given, the prefixes the Windows program runs in under Wine.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <csignal>
 
+#include "tests/window/program_under_test.h"
+
 int main(int argc, char** argv) {
+    window_test::ProgramUnderTest program;
+    program.program = PROGRAM;
+    program.artifacts = ARTIFACTS;
+#ifdef WINE_PREFIXES
+    program.system = window_test::ProgramUnderTest::System::kWine;
+    program.wine_prefixes = WINE_PREFIXES;
+#endif
+    // Before the tests are listed: the densities they run at depend on the program.
+    window_test::SetProgramUnderTest(program);
     testing::InitGoogleTest(&argc, argv);
     // A helper that ends early must not take the test down with it.
     std::signal(SIGPIPE, SIG_IGN);

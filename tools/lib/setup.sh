@@ -5,6 +5,9 @@
 readonly BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev fonts-liberation2 fontconfig)
 readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev file desktop-file-utils appstream
   xvfb openbox xdotool xclip imagemagick x11-utils x11-xserver-utils clang libclang-rt-14-dev)
+# The Windows program: cross-built with mingw-w64, GoogleTest built from its sources for it, and
+# Wine to run both.
+readonly WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 googletest wine wine64)
 readonly HEADLESS_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils x11-xserver-utils)
 
 as_root() {
