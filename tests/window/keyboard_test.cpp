@@ -50,7 +50,7 @@ TEST_P(KeyboardTest, TabAndShiftTabGoRoundTheControlsAndSpaceAndEnterPressTheBut
     EXPECT_EQ(program.CopyAll(), memo.Text()) << "Enter on both buttons";
 }
 
-INSTANTIATE_FOR_EVERY_DENSITY(KeyboardTest);
+INSTANTIATE_FOR_TYPING_DENSITIES(KeyboardTest);
 
 }  // namespace
 }  // namespace window_test

@@ -63,6 +63,11 @@ std::vector<int> Densities() {
     return {96, 120, 144, 192};
 }
 
+std::vector<int> TypingDensities() {
+    if (UnderWine()) return {app::kStoredLayout.form.pixels_per_inch};
+    return Densities();
+}
+
 const TextMeasure& TextMeasureAt(int dots_per_inch) {
     static const QtMeasure qt;
     if (UnderWine()) return WineMeasurementsAt(dots_per_inch);

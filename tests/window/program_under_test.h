@@ -35,6 +35,10 @@ void SetProgramUnderTest(ProgramUnderTest program);
 
 // The screen densities the suite runs at. Wine is run at the three the layout is checked at.
 [[nodiscard]] std::vector<int> Densities();
+// The densities of the suites about what is typed, pressed and read back. That depends on the
+// density only through the layout, which the other suites check at every density; under Wine,
+// where each start of the program takes seconds, these run at the density designed for.
+[[nodiscard]] std::vector<int> TypingDensities();
 
 struct FrameExtents {
     int left = 0;

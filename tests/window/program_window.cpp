@@ -69,9 +69,13 @@ ProgramWindow::ProgramWindow(XSession& session, const Launch& launch)
 
 ProgramWindow::~ProgramWindow() = default;
 
-void ProgramWindow::WaitUntilReady() {
+void ProgramWindow::WaitUntilReady(bool maximised) {
     WaitUntil([this] { return Frame().has_value(); }, 5s);
-    WaitUntil([this] { return OuterGeometry().size() == kStoredWindow.size(); }, 3s);
+    if (maximised) {
+        WaitUntil([this] { return Maximized(); }, 3s);
+    } else {
+        WaitUntil([this] { return OuterGeometry().size() == kStoredWindow.size(); }, 3s);
+    }
     WaitUntil(
         [this] {
             const CommandResult active = session_.TryTool({"xdotool", "getactivewindow"});

@@ -24,9 +24,10 @@ class ProgramWindow {
     ProgramWindow(const ProgramWindow&) = delete;
     ProgramWindow& operator=(const ProgramWindow&) = delete;
 
-    // Waits until the window has its frame, its stored outer size, the focus and a first paint.
-    // Each wait gives up quietly, so that the test reports what it then sees.
-    void WaitUntilReady();
+    // Waits until the window has its frame, the focus and a first paint, and its stored outer
+    // size unless it was started maximised. Each wait gives up quietly, so that the test reports
+    // what it then sees.
+    void WaitUntilReady(bool maximised = false);
 
     [[nodiscard]] std::string Title();
     // The window's inside on the screen, and the window manager's frame around it.

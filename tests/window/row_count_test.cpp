@@ -107,7 +107,7 @@ TEST_P(RowCountTest, InAutoModeEveryChangeRedrawsAtOnce) {
     }
 }
 
-INSTANTIATE_FOR_EVERY_DENSITY(RowCountTest);
+INSTANTIATE_FOR_TYPING_DENSITIES(RowCountTest);
 
 }  // namespace
 }  // namespace window_test

@@ -71,7 +71,7 @@ TEST_P(StartCommandTest, WritesTheExactTrianglesOneAfterAnother) {
     for (const std::string& line : lines) EXPECT_EQ(line.find('-'), std::string::npos) << line;
 }
 
-INSTANTIATE_FOR_EVERY_DENSITY(StartCommandTest);
+INSTANTIATE_FOR_TYPING_DENSITIES(StartCommandTest);
 
 }  // namespace
 }  // namespace window_test

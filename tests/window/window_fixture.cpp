@@ -19,7 +19,13 @@ std::string DensityName(const testing::TestParamInfo<int>& info) {
     return "Dpi" + std::to_string(info.param);
 }
 
-void WindowTest::Start(int dots_per_inch) {
+void WindowTest::Start(int dots_per_inch) { StartProgram(dots_per_inch, {}); }
+
+void WindowTest::StartWithShowOption(int dots_per_inch, const std::string& option) {
+    StartProgram(dots_per_inch, {option});
+}
+
+void WindowTest::StartProgram(int dots_per_inch, const std::vector<std::string>& show_option) {
     artifacts_ = ArtifactsFor(*testing::UnitTest::GetInstance()->current_test_info());
     std::filesystem::remove_all(artifacts_);
     std::filesystem::create_directories(artifacts_);
@@ -28,14 +34,21 @@ void WindowTest::Start(int dots_per_inch) {
     Launch launch;
     if (UnderWine()) {
         wine_prefix_ = std::make_unique<WinePrefix>(dots_per_inch, artifacts_);
-        launch.argv = {WineTool("wine"), UnderTest().program.string()};
+        launch.argv = {WineTool("wine")};
+        if (!show_option.empty()) {
+            // Waiting, so that the command lives as long as the program does.
+            launch.argv.insert(launch.argv.end(), {"start", "/wait"});
+            launch.argv.insert(launch.argv.end(), show_option.begin(), show_option.end());
+            launch.argv.push_back("/unix");
+        }
+        launch.argv.push_back(UnderTest().program.string());
         launch.environment = wine_prefix_->Variables();
         launch.own_frame = WineMeasurementsAt(dots_per_inch).Frame();
     } else {
         launch.argv = {UnderTest().program.string()};
     }
     program_ = std::make_unique<ProgramWindow>(*session_, launch);
-    program_->WaitUntilReady();
+    program_->WaitUntilReady(show_option == std::vector<std::string>{"/max"});
 }
 
 void WindowTest::TearDown() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/window/expected.h"
 #include "tests/window/geometry_printing.h"
@@ -28,6 +29,9 @@ class WindowTest : public testing::Test {
 
     // Starts a session at `dots_per_inch`, then the program in it, and waits until it is shown.
     void Start(int dots_per_inch);
+    // The same for the Windows program, started by Wine's start command with a show option, as
+    // a shortcut set to run minimised or maximised starts it.
+    void StartWithShowOption(int dots_per_inch, const std::string& option);
 
     [[nodiscard]] XSession& Session() { return *session_; }
     [[nodiscard]] ProgramWindow& Program() { return *program_; }
@@ -47,6 +51,8 @@ class WindowTest : public testing::Test {
     QImage ScreenshotWhen(Condition condition, Milliseconds timeout = 5s);
 
   private:
+    void StartProgram(int dots_per_inch, const std::vector<std::string>& show_option);
+
     std::filesystem::path artifacts_;
     std::unique_ptr<XSession> session_;
     std::unique_ptr<WinePrefix> wine_prefix_;
@@ -65,6 +71,8 @@ std::string DensityName(const testing::TestParamInfo<int>& info);
 
 #define INSTANTIATE_FOR_EVERY_DENSITY(suite) \
     INSTANTIATE_TEST_SUITE_P(Densities, suite, testing::ValuesIn(Densities()), DensityName)
+#define INSTANTIATE_FOR_TYPING_DENSITIES(suite) \
+    INSTANTIATE_TEST_SUITE_P(Densities, suite, testing::ValuesIn(TypingDensities()), DensityName)
 
 template <typename Condition>
 QImage WindowTest::ScreenshotWhen(Condition condition, Milliseconds timeout) {

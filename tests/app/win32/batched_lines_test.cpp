@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/win32/win32_testing.h"
 #include "triangle/line_list.h"
 #include "triangle/render_triangle.h"
 
 namespace {
+
+using win32_testing::Rendering;
+using win32_testing::TypedLines;
 
 std::vector<std::string> Split(std::string_view text) {
     std::vector<std::string> pieces;
@@ -72,13 +76,6 @@ class WatchedLines final : public BatchedLines {
     void BatchEnded(bool edited) override { edited_batches += edited ? 1 : 0; }
 };
 
-std::string Typed(int lines, bool closed) {
-    std::string text;
-    for (int j = 0; j < lines; ++j)
-        text += "typed " + std::to_string(j) + (j + 1 < lines || closed ? "\r\n" : "");
-    return text;
-}
-
 const std::vector<std::string> kStarts = {
     "",
     "a",
@@ -87,13 +84,8 @@ const std::vector<std::string> kStarts = {
     "\r\n\r\n",
     "x\r\n\r\ny\r\n",
     "      1\r\n  1  2  1\r\n",
-    Typed(250, false),
-    Typed(250, true),
-};
-
-struct Rendering {
-    int rows;
-    int span;
+    TypedLines(250, false),
+    TypedLines(250, true),
 };
 
 const std::vector<std::vector<Rendering>> kRenderings = {
@@ -131,7 +123,7 @@ TEST(BatchedLinesTest, RenderingsLeaveTheTextThePlainModelLeaves) {
 // and reaches the store with one replacement at the top and one addition at the end.
 TEST(BatchedLinesTest, ARenderingsWorkIsBoundedByItsSpanNotByTheText) {
     for (const Rendering r : {Rendering{62, 200}, Rendering{62, 62}, Rendering{30, 200}}) {
-        const std::string start = Typed(100000, true);
+        const std::string start = TypedLines(100000, true);
         CountingStore store(start);
         triangle::TextLines model(start);
         WatchedLines lines(store);

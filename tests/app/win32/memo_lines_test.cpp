@@ -19,6 +19,8 @@
 
 namespace {
 
+using win32_testing::Rendering;
+using win32_testing::TypedLines;
 using win32_testing::WindowText;
 
 // What the memo is sent while a test looks on.
@@ -73,19 +75,6 @@ class MemoLinesTest : public testing::Test {
     Watch watch_;
 };
 
-std::string Typed(int lines, bool closed) {
-    std::string text;
-    for (int j = 0; j < lines; ++j) {
-        text += "typed " + std::to_string(j) + (j + 1 < lines || closed ? "\r\n" : "");
-    }
-    return text;
-}
-
-struct Rendering {
-    int rows;
-    int span;
-};
-
 TEST_F(MemoLinesTest, RenderingsLeaveTheTextThePlainModelLeaves) {
     const std::vector<std::string> starts = {"",
                                              "a",
@@ -94,8 +83,8 @@ TEST_F(MemoLinesTest, RenderingsLeaveTheTextThePlainModelLeaves) {
                                              "\r\n\r\n",
                                              "x\r\n\r\ny\r\n",
                                              "      1\r\n  1  2  1\r\n",
-                                             "Щ\r\n" + Typed(230, false),
-                                             Typed(230, true)};
+                                             "Щ\r\n" + TypedLines(230, false),
+                                             TypedLines(230, true)};
     const std::vector<std::vector<Rendering>> renderings = {
         {{2, 200}, {2, 200}},  {{3, 200}, {3, 200}},  {{4, 62}},
         {{62, 62}, {62, 200}}, {{10, 200}, {5, 200}}, {{62, 200}, {62, 200}, {62, 200}, {62, 200}},
@@ -149,7 +138,7 @@ TEST_F(MemoLinesTest, EveryStepAgreesWithThePlainModel) {
 
 // The control's own work may grow with its text; what the adapter asks of it must not.
 TEST_F(MemoLinesTest, ARenderingOfALongTextReadsAndEditsOnlyItsSpanAndItsEnd) {
-    const std::string start = Typed(100000, true);
+    const std::string start = TypedLines(100000, true);
     SetText(start);
     triangle::TextLines model(start);
     for (const Rendering r : {Rendering{62, 200}, Rendering{30, 62}}) {
@@ -163,7 +152,7 @@ TEST_F(MemoLinesTest, ARenderingOfALongTextReadsAndEditsOnlyItsSpanAndItsEnd) {
 }
 
 TEST_F(MemoLinesTest, ARenderingLeavesTheCaretAndTheFirstLineShownWhereTheyWere) {
-    SetText(Typed(300, true));
+    SetText(TypedLines(300, true));
     SendMessageW(Memo(), EM_SETSEL, 40, 45);
     SendMessageW(Memo(), EM_LINESCROLL, 0, 12);
     const auto first = SendMessageW(Memo(), EM_GETFIRSTVISIBLELINE, 0, 0);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "app/stored_layout.h"
 #include "app/win32/application.h"
@@ -45,5 +46,20 @@ inline void PressKey(HWND window, WPARAM key, bool shift = false, bool control =
     state[VK_CONTROL] = 0;
     SetKeyboardState(state);
 }
+
+// `lines` lines a user could have typed, the last followed by a line break when `closed`.
+inline std::string TypedLines(int lines, bool closed) {
+    std::string text;
+    for (int j = 0; j < lines; ++j) {
+        text += "typed " + std::to_string(j) + (j + 1 < lines || closed ? "\r\n" : "");
+    }
+    return text;
+}
+
+// One rendering: the row count and the lines it resets.
+struct Rendering {
+    int rows;
+    int span;
+};
 
 }  // namespace win32_testing
