@@ -3,7 +3,9 @@
 # Sourced, not run.
 
 readonly BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev fonts-liberation2 fontconfig)
-readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev file desktop-file-utils appstream
+# What the packages are made and checked with.
+readonly PACKAGING_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian man-db groff-base)
+readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev "${PACKAGING_PACKAGES[@]}"
   xvfb openbox xdotool xclip imagemagick x11-utils x11-xserver-utils clang libclang-rt-14-dev)
 readonly HEADLESS_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils x11-xserver-utils)
 
