@@ -107,6 +107,7 @@ std::optional<Shortcut> ReadShortcut(const fs::path& path) {
 struct InstallMode {
     const char* name;
     std::vector<std::string> flags;  // what the installer is given besides /S
+    int runs;                        // how often it is run: a second run updates the first
     const char* hive;                // where the entry in the list of programs goes
     std::string uninstall_flag;      // how the entry tells the uninstaller which way it was
     const char* programs;            // the folder installed into, Windows' variables expanded
@@ -301,8 +302,10 @@ TEST_P(WindowsInstaller, InstallsStartsAndUninstallsWithoutATrace) {
 
     std::vector<std::string> install{INSTALLER, "/S"};
     install.insert(install.end(), mode.flags.begin(), mode.flags.end());
-    const CommandResult installed = Wine(install, 120s);
-    ASSERT_TRUE(installed.Succeeded()) << installed.err;
+    for (int run = 0; run < mode.runs; ++run) {
+        const CommandResult installed = Wine(install, 120s);
+        ASSERT_TRUE(installed.Succeeded()) << installed.err;
+    }
 
     const std::string folder = Expanded(mode.programs) + "\\varnek2009";
     const std::string program = folder + "\\varnek2009.exe";
@@ -377,22 +380,25 @@ TEST_P(WindowsInstaller, InstallsStartsAndUninstallsWithoutATrace) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, WindowsInstaller,
     testing::Values(
-        // What a double click or a silent run does without being told.
+        // What a double click or a silent run does without being told, twice.
         InstallMode{"ForTheUser",
                     {},
+                    2,
                     "HKCU",
                     "/CurrentUser",
                     "%LOCALAPPDATA%\\Programs",
                     "%APPDATA%\\Microsoft\\Windows\\Start Menu\\Programs"},
         InstallMode{"ForEveryUser",
                     {"/AllUsers"},
+                    1,
                     "HKLM",
                     "/AllUsers",
                     "%ProgramFiles%",
                     "%ProgramData%\\Microsoft\\Windows\\Start Menu\\Programs"},
-        // A folder of the user's choice, inside one that the installer has to make.
+        // A folder of the user's choice, inside one that the installer has to make, twice.
         InstallMode{"ForEveryUserElsewhere",
                     {"/AllUsers", "/D=C:\\Tools\\varnek2009"},
+                    2,
                     "HKLM",
                     "/AllUsers",
                     "C:\\Tools",

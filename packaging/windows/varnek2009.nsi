@@ -76,7 +76,9 @@ FunctionEnd
 Section
   ; A first installation may make the folder above the program's and the list of uninstall
   ; entries; the uninstaller takes away what this one made, once nothing else is in it.
+  ; A later installation over this one keeps what the first recorded.
   ${GetParent} "$INSTDIR" $0
+  StrCpy $1 ""
   ${IfNot} ${FileExists} "$0\*.*"
     StrCpy $1 "$0"
   ${EndIf}
@@ -112,7 +114,9 @@ Section
   ${If} $1 != ""
     WriteRegStr SHCTX "${UNINSTALL_KEY}" MadeFolder "$1"
   ${EndIf}
-  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" MadeUninstallList $2
+  ${If} $2 = 1
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" MadeUninstallList 1
+  ${EndIf}
 SectionEnd
 
 Section Uninstall
