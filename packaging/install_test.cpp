@@ -246,9 +246,8 @@ class DebianPackage : public testing::Test {
 };
 
 TEST_F(DebianPackage, PassesLintianWithoutErrorOrWarning) {
-    const std::string& deb = deb_;
     const Result lintian = Shell(
-        "lintian --pedantic --display-info --no-tag-display-limit --fail-on error,warning " + deb);
+        "lintian --pedantic --display-info --no-tag-display-limit --fail-on error,warning " + deb_);
     std::istringstream lines(lintian.output);
     std::vector<std::string> faults;
     for (std::string line; std::getline(lines, line);) {
@@ -289,11 +288,10 @@ std::string ReadFile(const fs::path& path) {
 // The package's changelog, AppStream release and manual page all name the package's version and
 // one release date, and the manual lists exactly the files the package installs.
 TEST_F(DebianPackage, DocumentsItsVersionAndFilesAlike) {
-    const std::string& deb = deb_;
     const fs::path root = folder_.path() / "root";
-    const Result unpack = Shell("dpkg-deb -x " + deb + " " + root.string());
+    const Result unpack = Shell("dpkg-deb -x " + deb_ + " " + root.string());
     ASSERT_EQ(unpack.status, 0) << unpack.output;
-    const std::string version = Field(deb, "Version");
+    const std::string version = Field(deb_, "Version");
     ASSERT_FALSE(version.empty());
 
     const fs::path doc = root / "usr/share/doc" / kPackage;
@@ -317,21 +315,16 @@ TEST_F(DebianPackage, DocumentsItsVersionAndFilesAlike) {
         << "the manual's title line names another version or date";
 
     const std::vector<std::string> listed = ManualFiles(page.output);
-    const std::set<std::string> files = PackageFiles(deb);
+    const std::set<std::string> files = PackageFiles(deb_);
+    const auto matches = [](const std::string& pattern, const std::string& file) {
+        return fnmatch(pattern.c_str(), file.c_str(), FNM_PATHNAME) == 0;
+    };
     for (const std::string& file : files) {
-        EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
-                                [&](const std::string& pattern) {
-                                    return fnmatch(pattern.c_str(), file.c_str(), FNM_PATHNAME) ==
-                                           0;
-                                }))
+        EXPECT_TRUE(std::ranges::any_of(listed, [&](const auto& p) { return matches(p, file); }))
             << "the manual's FILES section does not list " << file;
     }
     for (const std::string& pattern : listed) {
-        EXPECT_TRUE(std::any_of(files.begin(), files.end(),
-                                [&](const std::string& file) {
-                                    return fnmatch(pattern.c_str(), file.c_str(), FNM_PATHNAME) ==
-                                           0;
-                                }))
+        EXPECT_TRUE(std::ranges::any_of(files, [&](const auto& f) { return matches(pattern, f); }))
             << "the manual lists " << pattern << ", which the package does not install";
     }
 }
