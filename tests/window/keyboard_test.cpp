@@ -18,8 +18,8 @@ std::optional<std::string> WithoutTypedQ(std::optional<std::string> text) {
 class KeyboardTest : public DensityTest {};
 
 // Which control has the focus shows in what a key does there: a digit replaces the edit box's
-// selected text, Space or Enter presses a button (the start command draws, the auto-mode
-// switch makes the next edit redraw), and a letter lands in the memo.
+// selected text, Space or either Enter key presses a button (the start command draws, the
+// auto-mode switch makes the next edit redraw), and a letter lands in the memo.
 TEST_P(KeyboardTest, TabAndShiftTabGoRoundTheControlsAndSpaceAndEnterPressTheButtons) {
     MemoModel memo;
     ProgramWindow& program = Program();
@@ -48,6 +48,15 @@ TEST_P(KeyboardTest, TabAndShiftTabGoRoundTheControlsAndSpaceAndEnterPressTheBut
 
     program.Keys({"shift+Tab"});
     EXPECT_EQ(program.CopyAll(), memo.Text()) << "Enter on both buttons";
+
+    program.Keys({"shift+Tab", "KP_Enter"});  // Button2: auto mode on
+    program.Keys({"shift+Tab", "KP_Enter"});  // Button1
+    memo.Render(5, kStartCommandSpan);
+    program.Keys({"shift+Tab"});  // Edit1
+    program.Type("6");
+    memo.Render(6, kAutoRedrawSpan);
+    program.Keys({"shift+Tab"});
+    EXPECT_EQ(program.CopyAll(), memo.Text()) << "keypad Enter on both buttons";
 }
 
 INSTANTIATE_FOR_EVERY_DENSITY(KeyboardTest);
