@@ -20,12 +20,20 @@ std::string DensityName(const testing::TestParamInfo<int>& info) {
 }
 
 void WindowTest::Start(int dots_per_inch) {
+    StartSession(dots_per_inch);
+    StartProgram();
+}
+
+void WindowTest::StartSession(int dots_per_inch, const std::string& window_rules) {
     artifacts_ = ArtifactsFor(*testing::UnitTest::GetInstance()->current_test_info());
     std::filesystem::remove_all(artifacts_);
     std::filesystem::create_directories(artifacts_);
     layout_ = ExpectedLayoutAt(dots_per_inch);
-    session_ = std::make_unique<XSession>(dots_per_inch, artifacts_);
-    program_ = std::make_unique<ProgramWindow>(*session_, VARNEK2009_BINARY);
+    session_ = std::make_unique<XSession>(dots_per_inch, artifacts_, window_rules);
+}
+
+void WindowTest::StartProgram(const std::vector<std::string>& arguments) {
+    program_ = std::make_unique<ProgramWindow>(*session_, VARNEK2009_BINARY, arguments);
     program_->WaitUntilReady();
 }
 
