@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "tests/window/screen_checks.h"
+
 namespace window_test {
 namespace {
 
@@ -69,6 +71,21 @@ std::optional<std::string> WindowTest::EditText() {
 std::optional<std::string> WindowTest::MemoText() {
     ClickInto(Layout().memo1);
     return Program().CopyAll();
+}
+
+void WindowTest::RestoreByTitleBarAndExpectTheStoredWindowPainted() {
+    const QRect picture = Layout().image1;
+    Program().DoubleClickTitleBar();
+    ASSERT_TRUE(WaitUntil([&] { return !Program().Maximized(); }, 3s))
+        << "the window manager did not restore the window";
+    WaitUntil([&] { return Program().OuterGeometry() == kStoredWindow; }, 3s);
+    EXPECT_EQ(Program().OuterGeometry(), kStoredWindow) << "restored";
+    const QImage restored = ScreenshotWhen([&](const QImage& s) {
+        return s.size() == Program().ClientGeometry().size() &&
+               EmblemAt(s, picture, ClearOfScrollBars(s));
+    });
+    EXPECT_TRUE(EmblemAt(restored, picture, ClearOfScrollBars(restored)))
+        << Keep(restored, "restored");
 }
 
 }  // namespace window_test

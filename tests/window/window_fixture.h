@@ -45,6 +45,10 @@ class WindowTest : public testing::Test {
     [[nodiscard]] std::optional<std::string> EditText();
     [[nodiscard]] std::optional<std::string> MemoText();
 
+    // Restores the maximised window with a double click on its title bar; it must come back at
+    // its stored place and size with the picture painted.
+    void RestoreByTitleBarAndExpectTheStoredWindowPainted();
+
     // Polls screenshots until `condition` holds for one, which it returns; after `timeout`, the
     // last one taken.
     template <typename Condition>
