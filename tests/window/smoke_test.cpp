@@ -47,6 +47,8 @@ struct CloseWay {
     void (*close)(ProgramWindow&);
 };
 
+void PrintTo(const CloseWay& way, std::ostream* out) { *out << way.name; }
+
 class ClosingTest : public WindowTest, public testing::WithParamInterface<CloseWay> {};
 
 TEST_P(ClosingTest, EndsTheProgramAtOnceWithExitCodeZero) {
@@ -60,7 +62,8 @@ TEST_P(ClosingTest, EndsTheProgramAtOnceWithExitCodeZero) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, ClosingTest,
     testing::Values(CloseWay{"CloseButton", [](ProgramWindow& w) { w.ClickCloseButton(); }},
-                    CloseWay{"AltF4", [](ProgramWindow& w) { w.Keys({"alt+F4"}); }}),
+                    CloseWay{"AltF4", [](ProgramWindow& w) { w.Keys({"alt+F4"}); }},
+                    CloseWay{"WindowMenu", [](ProgramWindow& w) { w.CloseFromWindowMenu(); }}),
     [](const testing::TestParamInfo<CloseWay>& info) { return std::string(info.param.name); });
 
 }  // namespace

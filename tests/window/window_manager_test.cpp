@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "app/main_icon_pixels.h"
 #include "tests/window/screen_checks.h"
 #include "tests/window/window_fixture.h"
 
@@ -54,6 +55,41 @@ TEST_F(FirstShowingTest, MaximisedByTheWindowManagerItPaintsThePictureWhenRestor
     EXPECT_TRUE(FaceOnly(shown, picture)) << Keep(shown, "maximised");
 
     RestoreByTitleBarAndExpectTheStoredWindowPainted();
+}
+
+class IconTest : public WindowTest {};
+
+// What the window manager and the task bar show is the property on the window itself: a list
+// of icons, each its width, its height and its pixels as ARGB.
+TEST_F(IconTest, TheWindowCarriesTheProgramsIcon) {
+    Start(120);
+    const std::vector<std::uint32_t> icons =
+        Session().Client().Property(Program().Id(), "_NET_WM_ICON");
+    constexpr std::uint32_t kSize = app::kMainIconSize;
+    std::vector<std::uint32_t> found;
+    for (std::size_t at = 0; at + 2 <= icons.size();) {
+        const std::size_t pixels = std::size_t{icons[at]} * icons[at + 1];
+        if (icons[at] == kSize && icons[at + 1] == kSize && at + 2 + pixels <= icons.size()) {
+            found.assign(icons.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                         icons.begin() + static_cast<std::ptrdiff_t>(at + 2 + pixels));
+        }
+        at += 2 + pixels;
+    }
+    ASSERT_EQ(found.size(), kSize * kSize) << "no 32x32 icon among " << icons.size() << " values";
+    int wrong = 0;
+    for (int y = 0; y < app::kMainIconSize; ++y) {
+        for (int x = 0; x < app::kMainIconSize; ++x) {
+            const std::uint32_t expected =
+                0xff000000u |
+                app::kMainIconPalette[static_cast<std::size_t>(app::MainIconIndex(x, y))];
+            const std::uint32_t seen = found[static_cast<std::size_t>(y * app::kMainIconSize + x)];
+            if (seen != expected && wrong++ < 5) {
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << seen
+                              << " instead of " << expected;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels unlike the icon's";
 }
 
 }  // namespace
