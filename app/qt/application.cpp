@@ -20,8 +20,13 @@ int& WithoutAutomaticScaling(int& argc) {
 
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv)
-    : QApplication(WithoutAutomaticScaling(argc), argv),
+ProgramNameOnly::ProgramNameOnly(int argc, char** argv)
+    : name(argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "varnek2009"),
+      argv{name.data(), nullptr} {}
+
+TApplication::TApplication(int argc, char** argv)
+    : ProgramNameOnly(argc, argv),
+      QApplication(WithoutAutomaticScaling(ProgramNameOnly::argc), ProgramNameOnly::argv.data()),
       title_(QString::fromStdString(app::ApplicationTitle(applicationFilePath().toStdString()))) {
     setWindowIcon(MainIcon());
     // Wayland matches the window to its desktop entry by this name.

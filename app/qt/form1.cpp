@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 
@@ -16,6 +17,11 @@
 namespace {
 
 QColor ToQColor(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
+
+// A window manager that answers at all answers within a few milliseconds, mostly while the window
+// is being built; one that offers the request but stays silent delays the start-up by this at
+// most.
+constexpr std::chrono::milliseconds kFrameAnswerTime(50);
 
 // The window's font once fitted to a screen of `pixels_per_inch`.
 app::FontSpec FittedFormFont(int pixels_per_inch) {
@@ -42,6 +48,9 @@ class ApplicationFontWhileBuilding {
 }  // namespace
 
 TForm1::TForm1(int pixels_per_inch) : layout_(app::kStoredLayout) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        frame_question_.emplace(kFrameAnswerTime);
+    }
     const ApplicationFontWhileBuilding building(MapFont(FittedFormFont(pixels_per_inch)));
     // Controls sit at fixed places on a client surface; when the window is smaller than that,
     // the window scrolls.
@@ -185,6 +194,7 @@ void TForm1::FormCanResize(QObject*, int& NewWidth, int& NewHeight, bool& Resize
 }
 
 void TForm1::ShowFirst(app::ShowState state) {
+    FitToKnownFrame();
     switch (state) {
         case app::ShowState::kMaximized: {
             const QScreen* screen =
@@ -195,7 +205,6 @@ void TForm1::ShowFirst(app::ShowState state) {
             bool resize = true;
             // The maximised size is taken as the window is first shown, so it paints first.
             FormCanResize(this, width, height, resize);
-            outer_size_settled_ = true;
             showMaximized();
             break;
         }
@@ -224,8 +233,32 @@ bool TForm1::event(QEvent* event) {
     return handled;
 }
 
-// A window manager reports its frame only once the window is mapped; the stored size is the
-// outer one, so the client is shrunk by the frame then, once.
+std::optional<QMargins> TForm1::FrameBeforeShowing() {
+    if (frame_question_) {
+        const std::optional<QMargins> frame = frame_question_->Answer();
+        frame_question_.reset();
+        return frame;
+    }
+    // Other platforms know their frame once the window exists, before it is shown.
+    create();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) return std::nullopt;
+    return frame;
+}
+
+// The stored size is the outer one. With the frame known before the window is shown, the
+// window is shown at the client size that gives it, with no change of size afterwards.
+void TForm1::FitToKnownFrame() {
+    const std::optional<QMargins> frame = FrameBeforeShowing();
+    if (!frame) return;
+    const app::Bounds& outer = layout_.form.bounds;
+    resize(outer.width - frame->left() - frame->right(),
+           outer.height - frame->top() - frame->bottom());
+    outer_size_settled_ = true;
+}
+
+// Otherwise a window manager reports its frame only once the window is mapped, and the client
+// is shrunk by the frame then, once.
 void TForm1::SettleOuterSize() {
     if (outer_size_settled_ || !isVisible() || windowState() != Qt::WindowNoState) return;
     const QSize frame = frameGeometry().size() - geometry().size();
@@ -240,12 +273,18 @@ void TForm1::SettleOuterSize() {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (settling_to_ && event->size() == *settling_to_) {
+    // Only the shrink from the size the window was shown at is the settling; a restore that Qt
+    // reports together with it is still a resize.
+    const app::Bounds& outer = layout_.form.bounds;
+    if (settling_to_ && event->size() == *settling_to_ &&
+        event->oldSize() == QSize(outer.width, outer.height)) {
         settling_to_.reset();
         return;
     }
-    if (!can_resize_bound_ || !isVisible() || !event->oldSize().isValid() ||
-        event->oldSize() == event->size()) {
+    // A size the window manager gives the window before it is first on the screen, such as a
+    // maximised first showing of its own choosing, is the size it is shown at, not a change.
+    if (!can_resize_bound_ || !isVisible() || !windowHandle() || !windowHandle()->isExposed() ||
+        !event->oldSize().isValid() || event->oldSize() == event->size()) {
         return;
     }
     settling_to_.reset();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QMargins>
 #include <QSize>
 #include <QWidget>
 #include <array>
@@ -8,6 +9,7 @@
 
 #include "app/form_handlers.h"
 #include "app/qt/controls.h"
+#include "app/qt/x11_frame.h"
 #include "app/show_state.h"
 #include "app/stored_layout.h"
 
@@ -47,6 +49,8 @@ class TForm1 final : public QWidget {
     void ApplyForm(const app::FormRecord& form);
     QWidget* CreateControl(const app::ControlRecord& record);
     void FitToScreen(int pixels_per_inch);
+    [[nodiscard]] std::optional<QMargins> FrameBeforeShowing();
+    void FitToKnownFrame();
     void SettleOuterSize();
 
     app::Layout layout_;
@@ -56,7 +60,10 @@ class TForm1 final : public QWidget {
     QWidget* client_ = nullptr;
     bool can_resize_bound_ = false;
     // Set once the window manager's frame is known and the outer size has been made the stored
-    // one; the size changes that do this are part of showing the window, not a resize.
+    // one. Where the frame is known only once the window is shown, the size change that does
+    // this is part of showing the window, not a resize.
     bool outer_size_settled_ = false;
     std::optional<QSize> settling_to_;
+    // Asked as the window is built, answered by the time it is shown.
+    std::optional<X11FrameQuestion> frame_question_;
 };

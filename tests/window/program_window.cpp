@@ -22,11 +22,19 @@ std::optional<int> Field(const std::string& report, const std::string& name) {
 
 std::string Arg(int value) { return std::to_string(value); }
 
+std::vector<std::string> CommandLine(const std::filesystem::path& binary,
+                                     const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{binary.string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
+
 }  // namespace
 
-ProgramWindow::ProgramWindow(XSession& session, const std::filesystem::path& binary)
+ProgramWindow::ProgramWindow(XSession& session, const std::filesystem::path& binary,
+                             const std::vector<std::string>& arguments)
     : session_(session),
-      process_(std::make_unique<ChildProcess>(std::vector<std::string>{binary.string()},
+      process_(std::make_unique<ChildProcess>(CommandLine(binary, arguments),
                                               session.ClientOptions("program.log"))) {
     std::string found;
     const bool shown = WaitUntil(
@@ -61,7 +69,7 @@ ProgramWindow::~ProgramWindow() = default;
 
 void ProgramWindow::WaitUntilReady() {
     WaitUntil([this] { return Frame().has_value(); }, 5s);
-    WaitUntil([this] { return OuterGeometry().size() == kStoredWindow.size(); }, 3s);
+    WaitUntil([this] { return OuterGeometry().size() == kStoredWindow.size() || Maximized(); }, 3s);
     WaitUntil(
         [this] {
             const CommandResult active = session_.TryTool({"xdotool", "getactivewindow"});
@@ -151,6 +159,23 @@ void ProgramWindow::ClickCloseButton() {
     const int x = outer.right() - frame.right - frame.top / 2;
     const int y = outer.top() + frame.top / 2;
     session_.Xdotool({"mousemove", Arg(x), Arg(y), "mousedown", "1", "mouseup", "1"});
+}
+
+void ProgramWindow::CloseFromWindowMenu() {
+    // openbox's menu takes the keyboard once it is open; a key sent before could reach the window.
+    XClient& client = session_.Client();
+    const std::vector<unsigned long> before = client.ShownOnRoot();
+    Keys({"alt+space"});
+    const auto menu_shown = [&] {
+        const std::vector<unsigned long> now = client.ShownOnRoot();
+        return std::any_of(now.begin(), now.end(), [&](unsigned long window) {
+            return std::find(before.begin(), before.end(), window) == before.end();
+        });
+    };
+    if (!WaitUntil(menu_shown, 3s)) {
+        throw std::runtime_error("openbox showed no window menu within 3 s");
+    }
+    Keys({"c"});  // its "Close"
 }
 
 void ProgramWindow::Keys(const std::vector<std::string>& keys) {

@@ -25,12 +25,16 @@ struct FrameExtents {
 // The program under test, running on an X session, seen and driven from outside.
 class ProgramWindow {
   public:
-    ProgramWindow(XSession& session, const std::filesystem::path& binary);
+    ProgramWindow(XSession& session, const std::filesystem::path& binary,
+                  const std::vector<std::string>& arguments = {});
     ~ProgramWindow();
     ProgramWindow(const ProgramWindow&) = delete;
     ProgramWindow& operator=(const ProgramWindow&) = delete;
 
-    // Waits until the window has its frame, its stored outer size, the focus and a first paint.
+    [[nodiscard]] unsigned long Id() const { return window_; }
+
+    // Waits until the window has its frame, its stored outer size (or is maximised), the focus
+    // and a first paint.
     // Each wait gives up quietly, so that the test reports what it then sees.
     void WaitUntilReady();
 
@@ -50,6 +54,8 @@ class ProgramWindow {
     // Asks the window manager to move the window, its size kept.
     void MoveBy(QPoint by);
     void ClickCloseButton();
+    // Closes it through the window manager's menu of the window.
+    void CloseFromWindowMenu();
     void Keys(const std::vector<std::string>& keys);
     void Type(const std::string& text);
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "tests/window/screen_checks.h"
+
 namespace window_test {
 namespace {
 
@@ -20,12 +22,20 @@ std::string DensityName(const testing::TestParamInfo<int>& info) {
 }
 
 void WindowTest::Start(int dots_per_inch) {
+    StartSession(dots_per_inch);
+    StartProgram();
+}
+
+void WindowTest::StartSession(int dots_per_inch, const std::string& window_rules) {
     artifacts_ = ArtifactsFor(*testing::UnitTest::GetInstance()->current_test_info());
     std::filesystem::remove_all(artifacts_);
     std::filesystem::create_directories(artifacts_);
     layout_ = ExpectedLayoutAt(dots_per_inch);
-    session_ = std::make_unique<XSession>(dots_per_inch, artifacts_);
-    program_ = std::make_unique<ProgramWindow>(*session_, VARNEK2009_BINARY);
+    session_ = std::make_unique<XSession>(dots_per_inch, artifacts_, window_rules);
+}
+
+void WindowTest::StartProgram(const std::vector<std::string>& arguments) {
+    program_ = std::make_unique<ProgramWindow>(*session_, VARNEK2009_BINARY, arguments);
     program_->WaitUntilReady();
 }
 
@@ -61,6 +71,21 @@ std::optional<std::string> WindowTest::EditText() {
 std::optional<std::string> WindowTest::MemoText() {
     ClickInto(Layout().memo1);
     return Program().CopyAll();
+}
+
+void WindowTest::RestoreByTitleBarAndExpectTheStoredWindowPainted() {
+    const QRect picture = Layout().image1;
+    Program().DoubleClickTitleBar();
+    ASSERT_TRUE(WaitUntil([&] { return !Program().Maximized(); }, 3s))
+        << "the window manager did not restore the window";
+    WaitUntil([&] { return Program().OuterGeometry() == kStoredWindow; }, 3s);
+    EXPECT_EQ(Program().OuterGeometry(), kStoredWindow) << "restored";
+    const QImage restored = ScreenshotWhen([&](const QImage& s) {
+        return s.size() == Program().ClientGeometry().size() &&
+               EmblemAt(s, picture, ClearOfScrollBars(s));
+    });
+    EXPECT_TRUE(EmblemAt(restored, picture, ClearOfScrollBars(restored)))
+        << Keep(restored, "restored");
 }
 
 }  // namespace window_test

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/window/expected.h"
 #include "tests/window/geometry_printing.h"
@@ -27,6 +28,10 @@ class WindowTest : public testing::Test {
 
     // Starts a session at `dots_per_inch`, then the program in it, and waits until it is shown.
     void Start(int dots_per_inch);
+    // The same in two steps, for a test that sets up the session before the program starts:
+    // `window_rules` go into openbox's configuration, `arguments` onto the program's command line.
+    void StartSession(int dots_per_inch, const std::string& window_rules = {});
+    void StartProgram(const std::vector<std::string>& arguments = {});
 
     [[nodiscard]] XSession& Session() { return *session_; }
     [[nodiscard]] ProgramWindow& Program() { return *program_; }
@@ -39,6 +44,10 @@ class WindowTest : public testing::Test {
     void ClickInto(const QRect& control) { Program().Click(control.center()); }
     [[nodiscard]] std::optional<std::string> EditText();
     [[nodiscard]] std::optional<std::string> MemoText();
+
+    // Restores the maximised window with a double click on its title bar; it must come back at
+    // its stored place and size with the picture painted.
+    void RestoreByTitleBarAndExpectTheStoredWindowPainted();
 
     // Polls screenshots until `condition` holds for one, which it returns; after `timeout`, the
     // last one taken.

@@ -42,7 +42,8 @@ std::string ReadDisplayNumber(int fd, Milliseconds timeout) {
 // openbox as installed, less its grab of plain clicks into a window for click-to-focus: it
 // replays each click to the window, and under load it now and then loses one. The window has
 // the focus anyway, and the frame's own bindings stay.
-std::filesystem::path WindowManagerConfig(const std::filesystem::path& folder) {
+std::filesystem::path WindowManagerConfig(const std::filesystem::path& folder,
+                                          const std::string& window_rules) {
     std::ifstream installed("/etc/xdg/openbox/rc.xml");
     std::stringstream text;
     text << installed.rdbuf();
@@ -52,6 +53,11 @@ std::filesystem::path WindowManagerConfig(const std::filesystem::path& folder) {
     if (start != std::string::npos && end != std::string::npos) {
         config.erase(start, end + std::string_view("</context>").size() - start);
     }
+    const std::size_t rules = config.rfind("</applications>");
+    if (!window_rules.empty() && rules == std::string::npos) {
+        throw std::runtime_error("openbox's configuration has no <applications> section");
+    }
+    if (!window_rules.empty()) config.insert(rules, window_rules + "\n");
     const std::filesystem::path path = folder / "openbox-rc.xml";
     std::ofstream(path) << config;
     return path;
@@ -59,7 +65,9 @@ std::filesystem::path WindowManagerConfig(const std::filesystem::path& folder) {
 
 }  // namespace
 
-XSession::XSession(int dots_per_inch, const std::filesystem::path& logs) : logs_(logs) {
+XSession::XSession(int dots_per_inch, const std::filesystem::path& logs,
+                   const std::string& window_rules)
+    : logs_(logs) {
     std::array<int, 2> fds{};
     if (pipe2(fds.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
     // -noreset: the server would forget the resources set below when its last client leaves.
@@ -91,7 +99,8 @@ XSession::XSession(int dots_per_inch, const std::filesystem::path& logs) : logs_
     Tool({"xrdb", "-merge"}, "Xft.dpi: " + std::to_string(dots_per_inch) + "\n");
 
     window_manager_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"openbox", "--config-file", WindowManagerConfig(logs_).string()},
+        std::vector<std::string>{"openbox", "--config-file",
+                                 WindowManagerConfig(logs_, window_rules).string()},
         ClientOptions("openbox.log"));
     // A window mapped while openbox is still starting stays unmapped for good. openbox announces
     // itself early; the list of its clients comes last, as its startup ends.
@@ -108,6 +117,7 @@ XSession::XSession(int dots_per_inch, const std::filesystem::path& logs) : logs_
 }
 
 XSession::~XSession() {
+    client_.reset();
     clipboard_owners_.clear();
     window_manager_.reset();
     server_.reset();
@@ -168,6 +178,11 @@ QImage XSession::Screenshot(unsigned long window) {
         QImage::fromData(QByteArray(ppm.data(), static_cast<qsizetype>(ppm.size())), "PPM");
     if (image.isNull()) throw std::runtime_error("import gave no readable screenshot");
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+XClient& XSession::Client() {
+    if (!client_) client_ = std::make_unique<XClient>(display_);
+    return *client_;
 }
 
 }  // namespace window_test

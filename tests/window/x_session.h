@@ -11,14 +11,18 @@
 #include <vector>
 
 #include "tests/window/process.h"
+#include "tests/window/x_client.h"
 
 namespace window_test {
 
 // A virtual X server of its own, with openbox managing its windows, at a given number of pixels
-// per inch. Everything a test does to a window goes through the X tools a user's session has.
+// per inch. Everything a test does to a window goes through the X tools a user's session has,
+// or through a client of the test's own where they tell too little.
 class XSession {
   public:
-    XSession(int dots_per_inch, const std::filesystem::path& logs);
+    // `window_rules` are openbox's <application> entries, as a user's configuration has them.
+    XSession(int dots_per_inch, const std::filesystem::path& logs,
+             const std::string& window_rules = {});
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -44,6 +48,9 @@ class XSession {
     // A screenshot of one window's inside, as the server holds it.
     [[nodiscard]] QImage Screenshot(unsigned long window);
 
+    // The test's own connection to the server, made on first use.
+    [[nodiscard]] XClient& Client();
+
   private:
     std::filesystem::path logs_;
     std::unique_ptr<ChildProcess> server_;
@@ -51,6 +58,7 @@ class XSession {
     Environment env_;
     std::unique_ptr<ChildProcess> window_manager_;
     std::vector<std::unique_ptr<ChildProcess>> clipboard_owners_;
+    std::unique_ptr<XClient> client_;
 };
 
 }  // namespace window_test

@@ -2,7 +2,7 @@
 # Shared by tools/run and tools/test: installs what is missing, then configures and builds.
 # Sourced, not run.
 
-readonly BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev fonts-liberation2 fontconfig)
+readonly BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev fonts-liberation2 fontconfig)
 # What the packages are made and checked with.
 readonly PACKAGING_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian man-db groff-base)
 # The Windows installer is made with NSIS and tried under Wine.
