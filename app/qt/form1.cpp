@@ -281,10 +281,10 @@ void TForm1::resizeEvent(QResizeEvent* event) {
         settling_to_.reset();
         return;
     }
-    // A size the window manager gives the window before it is first on the screen, such as a
-    // maximised first showing of its own choosing, is the size it is shown at, not a change.
-    if (!can_resize_bound_ || !isVisible() || !windowHandle() || !windowHandle()->isExposed() ||
-        !event->oldSize().isValid() || event->oldSize() == event->size()) {
+    // A window manager that maximises the window as it appears changes its size as much as a
+    // user who maximises it, so that paints too.
+    if (!can_resize_bound_ || !isVisible() || !event->oldSize().isValid() ||
+        event->oldSize() == event->size()) {
         return;
     }
     settling_to_.reset();

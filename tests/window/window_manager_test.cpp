@@ -42,17 +42,17 @@ TEST_F(FirstShowingTest, TheWindowHasOneSizeFromItsCreationOn) {
         << "frames as shown:" << Listed(history.outer);
 }
 
-// A rule of the user's window manager may maximise the window as it appears. That is the size
-// it is first shown at, not a change of it; restoring it is one.
-TEST_F(FirstShowingTest, MaximisedByTheWindowManagerItPaintsThePictureWhenRestored) {
+// A rule of the user's window manager may maximise the window as it appears: a change of size
+// like any maximise, which paints the picture; restoring brings back the stored size.
+TEST_F(FirstShowingTest, MaximisedByTheWindowManagerItPaintsAndRestoresToTheStoredSize) {
     StartSession(120, R"(<application title="VARNEK2009" type="normal"><maximized>yes</maximized>)"
                       R"(</application>)");
     StartProgram();
     ASSERT_TRUE(Program().Maximized()) << "openbox's rule did not maximise the window";
     EXPECT_EQ(Program().OuterGeometry(), QRect(0, 0, 1280, 1024));
     const QRect picture = Layout().image1;
-    const QImage shown = Program().Screenshot();
-    EXPECT_TRUE(FaceOnly(shown, picture)) << Keep(shown, "maximised");
+    const QImage shown = ScreenshotWhen([&](const QImage& s) { return EmblemAt(s, picture); });
+    EXPECT_TRUE(EmblemAt(shown, picture)) << Keep(shown, "maximised");
 
     RestoreByTitleBarAndExpectTheStoredWindowPainted();
 }

@@ -13,12 +13,16 @@
 
 #include "app/qt/application.h"
 #include "app/qt/form1.h"
+#include "emblem/paint_emblem.h"
 #include "tests/window/x_session.h"
 
 namespace {
 
 constexpr QRect kStoredOuter(192, 161, 696, 480);
 constexpr QRect kWholeScreen(0, 0, 1280, 1024);  // the session's screen
+// The session's window manager maximises windows of this title as they appear, as a rule in a
+// user's configuration may.
+constexpr char kMaximisedByRule[] = "maximised by a window rule";
 
 struct StartCase {
     const char* name;
@@ -58,6 +62,28 @@ INSTANTIATE_TEST_SUITE_P(
                               kStoredOuter}),
     [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
+// Each size change paints the picture: the window manager's own maximise as the window appears,
+// and the restore from it, which the frame's late arrival must not swallow.
+TEST(X11WindowRuleTest, MaximisedAsItAppearsItPaintsAndPaintsAgainWhenRestored) {
+    TForm1 form(Application->PixelsPerInch());
+    form.setWindowTitle(kMaximisedByRule);
+    form.ShowFirst(app::ShowState::kNormal);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() == kWholeScreen; }, 3000))
+        << "the rule did not maximise the window";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Image1->HasPicture(); }, 1000))
+        << "the maximise did not paint";
+    // A mark only a new painting takes away.
+    constexpr emblem::Color kMark = 0x123456;
+    form.Image1->Canvas().Write(0, 0, kMark);
+
+    form.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() == kStoredOuter; }, 3000))
+        << "not restored to the stored outer size";
+    QTest::qWait(50);
+    EXPECT_EQ(form.Image1->Canvas().Read(0, 0), emblem::EmblemPicture()[0])
+        << "the restore did not paint";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,7 +94,10 @@ int main(int argc, char** argv) {
     if (mkdtemp(folder.data()) == nullptr) return 2;
     int result = 1;
     {
-        window_test::XSession session(120, folder);
+        window_test::XSession session(
+            120, folder,
+            std::string(R"(<application title=")") + kMaximisedByRule +
+                R"(" type="normal"><maximized>yes</maximized></application>)");
         qputenv("DISPLAY", QByteArray::fromStdString(session.Display()));
         qputenv("QT_QPA_PLATFORM", "xcb");
         TApplication application(argc, argv);
