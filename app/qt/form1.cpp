@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "app/layout_scaling.h"
 #include "app/qt/font_mapping.h"
@@ -96,7 +97,6 @@ void TForm1::ApplyForm(const app::FormRecord& form) {
     resize(form.bounds.width, form.bounds.height);
     setWindowTitle(ToQString(form.caption));
     setFont(MapFont(form.font));
-    can_resize_bound_ = true;
 }
 
 QWidget* TForm1::CreateControl(const app::ControlRecord& record) {
@@ -195,6 +195,10 @@ void TForm1::FormCanResize(QObject*, int& NewWidth, int& NewHeight, bool& Resize
 
 void TForm1::ShowFirst(app::ShowState state) {
     FitToKnownFrame();
+    create();
+    windowHandle()->installEventFilter(this);
+    // From here on every change of this size is a resize.
+    size_taken_ = size();
     switch (state) {
         case app::ShowState::kMaximized: {
             const QScreen* screen =
@@ -273,18 +277,29 @@ void TForm1::SettleOuterSize() {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    TakeSize(event->size());
+}
+
+// Qt does not report every size a window manager gives the window while mapping it (a maximise
+// of its own choosing among them); the size the window is first exposed at tells, before
+// anything is painted.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        TakeSize(windowHandle()->size());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::TakeSize(QSize now) {
+    if (!size_taken_ || !isVisible()) return;
+    const QSize before = std::exchange(*size_taken_, now);
+    // A minimised window is off the screen; what size it keeps there is no resize.
+    if (before == now || isMinimized()) return;
     // Only the shrink from the size the window was shown at is the settling; a restore that Qt
     // reports together with it is still a resize.
     const app::Bounds& outer = layout_.form.bounds;
-    if (settling_to_ && event->size() == *settling_to_ &&
-        event->oldSize() == QSize(outer.width, outer.height)) {
+    if (settling_to_ && now == *settling_to_ && before == QSize(outer.width, outer.height)) {
         settling_to_.reset();
-        return;
-    }
-    // A window manager that maximises the window as it appears changes its size as much as a
-    // user who maximises it, so that paints too.
-    if (!can_resize_bound_ || !isVisible() || !event->oldSize().isValid() ||
-        event->oldSize() == event->size()) {
         return;
     }
     settling_to_.reset();

@@ -43,6 +43,7 @@ class TForm1 final : public QWidget {
 
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
@@ -52,13 +53,18 @@ class TForm1 final : public QWidget {
     [[nodiscard]] std::optional<QMargins> FrameBeforeShowing();
     void FitToKnownFrame();
     void SettleOuterSize();
+    // A new size of the shown window: the emblem is painted unless this is the outer size being
+    // settled.
+    void TakeSize(QSize now);
 
     app::Layout layout_;
     std::optional<app::FormHandlers> handlers_;            // once the controls are there
     std::array<QWidget*, app::kControlCount> controls_{};  // in layout order
     QScrollArea* scroller_ = nullptr;
     QWidget* client_ = nullptr;
-    bool can_resize_bound_ = false;
+    // The size the shown window last had; nothing until it is shown, so neither loading the
+    // layout nor fitting it to the screen runs a handler.
+    std::optional<QSize> size_taken_;
     // Set once the window manager's frame is known and the outer size has been made the stored
     // one. Where the frame is known only once the window is shown, the size change that does
     // this is part of showing the window, not a resize.
