@@ -25,6 +25,7 @@ void WindowTest::Start(int dots_per_inch) {
     std::filesystem::create_directories(artifacts_);
     layout_ = ExpectedLayoutAt(dots_per_inch);
     session_ = std::make_unique<XSession>(dots_per_inch, artifacts_);
+    BeforeProgramStarts();
     program_ = std::make_unique<ProgramWindow>(*session_, VARNEK2009_BINARY);
     program_->WaitUntilReady();
 }
@@ -38,6 +39,7 @@ void WindowTest::TearDown() {
         }
     }
     program_.reset();
+    AfterProgramEnds();
     session_.reset();
     if (artifacts_.empty()) return;
     if (HasFailure()) {

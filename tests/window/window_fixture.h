@@ -27,6 +27,10 @@ class WindowTest : public testing::Test {
 
     // Starts a session at `dots_per_inch`, then the program in it, and waits until it is shown.
     void Start(int dots_per_inch);
+    // Between the session and the program: services the program should find as it starts.
+    virtual void BeforeProgramStarts() {}
+    // After the program has ended, before the session does.
+    virtual void AfterProgramEnds() {}
 
     [[nodiscard]] XSession& Session() { return *session_; }
     [[nodiscard]] ProgramWindow& Program() { return *program_; }

@@ -4,7 +4,8 @@
 
 readonly BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev fonts-liberation2 fontconfig)
 readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev file desktop-file-utils appstream
-  xvfb openbox xdotool xclip imagemagick x11-utils x11-xserver-utils clang libclang-rt-14-dev)
+  xvfb openbox xdotool xclip imagemagick x11-utils x11-xserver-utils clang libclang-rt-14-dev
+  dbus at-spi2-core libatspi2.0-dev pkgconf weston xwayland qt6-wayland)
 readonly HEADLESS_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils x11-xserver-utils)
 
 as_root() {
