@@ -47,6 +47,12 @@ class WaylandTest : public testing::Test {
     }
 
     void StartProgram(Environment env) {
+        // In the sanitizer build: what Qt's Wayland plugin leaves at exit lies partly in Mesa,
+        // unloaded by then, and only a full walk of each allocation's stack names the libraries
+        // that the leak suppressions list.
+        if (const auto asan = env.find("ASAN_OPTIONS"); asan != env.end()) {
+            asan->second += ":fast_unwind_on_malloc=0";
+        }
         ChildProcess::Options options;
         options.env = std::move(env);
         options.log = logs_ / "program.log";
