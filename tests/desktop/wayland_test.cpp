@@ -23,6 +23,16 @@ constexpr int kWestonShadow = 32;
 // window's top-right corner.
 constexpr QPoint kCloseButtonFromTopRight(-18, 14);
 
+// In the sanitizer build, for a run that ends by itself: what Qt's Wayland plugin leaves at exit
+// lies partly in Mesa, unloaded by then, and only a full walk of each allocation's stack names
+// the libraries that the leak suppressions list. It slows the program down, so only there.
+Environment WithFullLeakStacks(Environment env) {
+    if (const auto asan = env.find("ASAN_OPTIONS"); asan != env.end()) {
+        asan->second += ":fast_unwind_on_malloc=0";
+    }
+    return env;
+}
+
 class WaylandTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -47,12 +57,6 @@ class WaylandTest : public testing::Test {
     }
 
     void StartProgram(Environment env) {
-        // In the sanitizer build: what Qt's Wayland plugin leaves at exit lies partly in Mesa,
-        // unloaded by then, and only a full walk of each allocation's stack names the libraries
-        // that the leak suppressions list.
-        if (const auto asan = env.find("ASAN_OPTIONS"); asan != env.end()) {
-            asan->second += ":fast_unwind_on_malloc=0";
-        }
         ChildProcess::Options options;
         options.env = std::move(env);
         options.log = logs_ / "program.log";
@@ -102,7 +106,7 @@ TEST_F(WaylandTest, AWaylandPlatformTheUserChoseIsKept) {
 }
 
 TEST_F(WaylandTest, WithWaylandAloneItRunsNativelyDrawsAndClosesWithExitCodeZero) {
-    StartProgram(weston_->ClientEnvironment(true, false));
+    StartProgram(WithFullLeakStacks(weston_->ClientEnvironment(true, false)));
     const std::optional<WestonSession::View> view = ProgramView();
     ASSERT_TRUE(view) << "no window titled VARNEK2009 in weston";
     EXPECT_EQ(view->role, "xdg_toplevel");
