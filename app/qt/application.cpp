@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/application_title.h"
+#include "app/qt/accessibility.h"
 #include "app/qt/main_icon.h"
 
 TApplication* Application = nullptr;
@@ -29,6 +30,7 @@ TApplication::TApplication(int argc, char** argv)
       QApplication(WithoutAutomaticScaling(ProgramNameOnly::argc), ProgramNameOnly::argv.data()),
       title_(QString::fromStdString(app::ApplicationTitle(applicationFilePath().toStdString()))) {
     setWindowIcon(MainIcon());
+    InstallAccessibleInterfaces();
     // Wayland matches the window to its desktop entry by this name.
     setDesktopFileName(QStringLiteral("org.example.varnek2009"));
     Application = this;

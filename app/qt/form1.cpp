@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/layout_scaling.h"
+#include "app/qt/accessibility.h"
 #include "app/qt/font_mapping.h"
 #include "app/qt/qt_text.h"
 
@@ -142,6 +143,7 @@ QWidget* TForm1::CreateControl(const app::ControlRecord& record) {
                 connect(button, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
             } else {
                 Button2 = button;
+                button->MakeSwitch();
                 connect(button, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
             }
             widget = button;
@@ -158,6 +160,7 @@ QWidget* TForm1::CreateControl(const app::ControlRecord& record) {
         }
     }
     widget->setObjectName(ToQString(record.name));
+    widget->setAccessibleName(ToQString(app::AccessibleName(record)));
     widget->setFocusPolicy(record.tab_order >= 0 ? Qt::StrongFocus : Qt::NoFocus);
     return widget;
 }
@@ -185,7 +188,10 @@ void TForm1::FitToScreen(int pixels_per_inch) {
 // Sender is not needed: each handler works on this window's own controls.
 void TForm1::Edit1Change(QObject*) { handlers_->Edit1Change(); }
 
-void TForm1::Button2Click(QObject*) { handlers_->Button2Click(); }
+void TForm1::Button2Click(QObject*) {
+    handlers_->Button2Click();
+    AnnounceCheckedChange(*Button2);
+}
 
 void TForm1::Button1Click(QObject*) { handlers_->Button1Click(); }
 

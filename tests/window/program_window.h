@@ -66,6 +66,7 @@ class ProgramWindow {
     // Asks the window manager for a new size of the window's inside, and waits until it has it.
     void RequestClientSize(QSize size);
 
+    [[nodiscard]] pid_t Pid() const { return process_->Pid(); }
     [[nodiscard]] bool Running() { return process_->Running(); }
     std::optional<ExitStatus> WaitForExit(Milliseconds timeout) {
         return process_->WaitForExit(timeout);

@@ -35,6 +35,7 @@ void WindowTest::StartSession(int dots_per_inch, const std::string& window_rules
 }
 
 void WindowTest::StartProgram(const std::vector<std::string>& arguments) {
+    BeforeProgramStarts();
     program_ = std::make_unique<ProgramWindow>(*session_, VARNEK2009_BINARY, arguments);
     program_->WaitUntilReady();
 }
@@ -48,6 +49,7 @@ void WindowTest::TearDown() {
         }
     }
     program_.reset();
+    AfterProgramEnds();
     session_.reset();
     if (artifacts_.empty()) return;
     if (HasFailure()) {

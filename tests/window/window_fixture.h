@@ -32,6 +32,10 @@ class WindowTest : public testing::Test {
     // `window_rules` go into openbox's configuration, `arguments` onto the program's command line.
     void StartSession(int dots_per_inch, const std::string& window_rules = {});
     void StartProgram(const std::vector<std::string>& arguments = {});
+    // Between the session and the program: services the program should find as it starts.
+    virtual void BeforeProgramStarts() {}
+    // After the program has ended, before the session does.
+    virtual void AfterProgramEnds() {}
 
     [[nodiscard]] XSession& Session() { return *session_; }
     [[nodiscard]] ProgramWindow& Program() { return *program_; }

@@ -2,7 +2,6 @@
 #include "tests/window/x_session.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -19,24 +18,6 @@ std::string Joined(const std::vector<std::string>& argv) {
     std::string line;
     for (const std::string& arg : argv) line += (line.empty() ? "" : " ") + arg;
     return line;
-}
-
-// Xvfb writes its display number to the descriptor once it accepts clients.
-std::string ReadDisplayNumber(int fd, Milliseconds timeout) {
-    std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (number.find('\n') == std::string::npos) {
-        const auto left =
-            std::chrono::duration_cast<Milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return {};
-        pollfd polled{fd, POLLIN, 0};
-        if (poll(&polled, 1, static_cast<int>(left.count())) <= 0) continue;
-        std::array<char, 32> buffer{};
-        const ssize_t got = read(fd, buffer.data(), buffer.size());
-        if (got <= 0) return {};
-        number.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-    return number.substr(0, number.find('\n'));
 }
 
 // openbox as installed, less its grab of plain clicks into a window for click-to-focus: it
@@ -86,7 +67,8 @@ XSession::XSession(int dots_per_inch, const std::filesystem::path& logs,
         throw;
     }
     close(fds[1]);
-    const std::string number = ReadDisplayNumber(fds[0], 20s);
+    // Xvfb writes its display number to the descriptor once it accepts clients.
+    const std::string number = ReadLine(fds[0], 20s);
     close(fds[0]);
     if (number.empty()) {
         throw std::runtime_error("Xvfb reported no display within 20 s; see " +

@@ -31,6 +31,8 @@ class XSession {
     [[nodiscard]] const std::filesystem::path& Logs() const { return logs_; }
     // How to start a client of this server, its output going to `log` beside the others.
     [[nodiscard]] ChildProcess::Options ClientOptions(const std::string& log) const;
+    // Sets a variable for every client started from now on, as a desktop session does.
+    void Export(const std::string& name, const std::string& value) { env_[name] = value; }
 
     // Runs an X tool against this server; throws when it fails.
     std::string Tool(const std::vector<std::string>& argv, std::string_view input = {});
