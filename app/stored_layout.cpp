@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/stored_layout.h"
 
+#include <algorithm>
+
 namespace app {
 
 const Layout kStoredLayout = {
@@ -16,7 +18,10 @@ const Layout kStoredLayout = {
          .text = "             Треугольник Паскаля              ",
          .font = FontSpec{"MS Sans Serif", -33},
          .color = kAqua},
-        {.name = "Image1", .control_class = ControlClass::kImage, .bounds = {24, 208, 105, 89}},
+        {.name = "Image1",
+         .control_class = ControlClass::kImage,
+         .bounds = {24, 208, 105, 89},
+         .accessible_name = "эмблема"},
         {.name = "Label2",
          .control_class = ControlClass::kLabel,
          .bounds = {21, 304, 111, 16},
@@ -26,7 +31,8 @@ const Layout kStoredLayout = {
          .bounds = {48, 80, 57, 24},
          .text = "2",
          .tag = 2,
-         .tab_order = 0},
+         .tab_order = 0,
+         .accessible_name = "число строк"},
         {.name = "Button1",
          .control_class = ControlClass::kButton,
          .bounds = {48, 120, 57, 25},
@@ -42,8 +48,17 @@ const Layout kStoredLayout = {
          .control_class = ControlClass::kMemo,
          .bounds = {144, 80, 457, 297},
          .text = "      1\r\n  1  2  1\r\n",
-         .tab_order = 3},
+         .tab_order = 3,
+         .accessible_name = "треугольник Паскаля"},
     }},
 };
+
+std::string_view AccessibleName(const ControlRecord& control) {
+    if (!control.accessible_name.empty()) return control.accessible_name;
+    std::string_view caption = control.text;
+    caption.remove_prefix(std::min(caption.find_first_not_of(' '), caption.size()));
+    caption.remove_suffix(caption.size() - (caption.find_last_not_of(' ') + 1));
+    return caption;
+}
 
 }  // namespace app

@@ -39,6 +39,8 @@ struct ControlRecord {
     int tab_order = -1;                    // -1: takes no focus
     std::optional<FontSpec> font{};        // only where the control has a font of its own
     std::optional<std::uint32_t> color{};  // only where it differs from the window's face colour
+    // What assistive technology calls the control, where its caption does not say it.
+    std::string_view accessible_name{};
 
     friend bool operator==(const ControlRecord&, const ControlRecord&) = default;
 };
@@ -63,6 +65,10 @@ struct Layout {
 };
 
 extern const Layout kStoredLayout;
+
+// The name assistive technology reads for a control: its own accessible name, or else its
+// caption without the spaces that pad it on screen.
+[[nodiscard]] std::string_view AccessibleName(const ControlRecord& control);
 
 // Indices into Layout::controls.
 enum ControlIndex : std::size_t {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Installs the Debian package on this machine, starts the program the way a desktop menu would,
-// and removes the package again. Needs root, or sudo without a password.
+// The Debian package: what lintian says of it, whether its documents agree with it, and, with
+// root or sudo without a password, installing it on this machine, starting the program the way a
+// desktop menu would and removing the package again.
 
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,12 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -210,7 +214,122 @@ class TemporaryFolder {
     fs::path path_;
 };
 
-TEST(DebianPackage, InstallsStartsFromItsDesktopEntryAndRemovesCleanly) {
+// Builds the package from this build into `folder`; its path, or nothing with what went wrong.
+std::string BuildPackage(const fs::path& folder, std::string& error) {
+    const Result pack =
+        Shell(CPACK_COMMAND " --config " CPACK_CONFIG " -G DEB -B " + folder.string());
+    if (pack.status == 0) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().extension() == ".deb") return entry.path().string();
+        }
+    }
+    error = pack.output;
+    return {};
+}
+
+std::string Field(const std::string& deb, const std::string& name) {
+    return FirstLine(Shell("dpkg-deb -f " + deb + " " + name).output);
+}
+
+// The package, built afresh from this build into a folder of the test's own.
+class DebianPackage : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder_.path().empty());
+        std::string error;
+        deb_ = BuildPackage(folder_.path(), error);
+        ASSERT_FALSE(deb_.empty()) << error;
+    }
+
+    TemporaryFolder folder_;
+    std::string deb_;
+};
+
+TEST_F(DebianPackage, PassesLintianWithoutErrorOrWarning) {
+    const Result lintian = Shell(
+        "lintian --pedantic --display-info --no-tag-display-limit --fail-on error,warning " + deb_);
+    std::istringstream lines(lintian.output);
+    std::vector<std::string> faults;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("E: ") || line.starts_with("W: ")) faults.push_back(line);
+    }
+    EXPECT_EQ(faults, std::vector<std::string>{}) << lintian.output;
+    EXPECT_EQ(lintian.status, 0) << lintian.output;
+}
+
+// The paths, or patterns of paths, that a manual page's FILES section names in its .I lines.
+std::vector<std::string> ManualFiles(const std::string& page) {
+    std::istringstream lines(page);
+    std::vector<std::string> paths;
+    bool files_section = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(".SH ")) files_section = line == ".SH FILES";
+        if (files_section && line.starts_with(".I /")) paths.push_back(line.substr(3));
+    }
+    return paths;
+}
+
+// An attribute of the first element that has it, in a document we wrote ourselves.
+std::string Attribute(const std::string& xml, const std::string& element, const std::string& name) {
+    const std::size_t start = xml.find("<" + element + " ");
+    if (start == std::string::npos) return {};
+    const std::string key = " " + name + "=\"";
+    const std::size_t at = xml.find(key, start);
+    if (at == std::string::npos || at > xml.find('>', start)) return {};
+    const std::size_t value = at + key.size();
+    return xml.substr(value, xml.find('"', value) - value);
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The package's changelog, AppStream release and manual page all name the package's version and
+// one release date, and the manual lists exactly the files the package installs.
+TEST_F(DebianPackage, DocumentsItsVersionAndFilesAlike) {
+    const fs::path root = folder_.path() / "root";
+    const Result unpack = Shell("dpkg-deb -x " + deb_ + " " + root.string());
+    ASSERT_EQ(unpack.status, 0) << unpack.output;
+    const std::string version = Field(deb_, "Version");
+    ASSERT_FALSE(version.empty());
+
+    const fs::path doc = root / "usr/share/doc" / kPackage;
+    const std::string changelog = (folder_.path() / "changelog").string();
+    ASSERT_EQ(Shell("gzip -dc " + (doc / "changelog.gz").string() + " > " + changelog).status, 0);
+    const std::string parse = "dpkg-parsechangelog -l " + changelog + " -S ";
+    EXPECT_EQ(FirstLine(Shell(parse + "Source").output), kPackage);
+    EXPECT_EQ(FirstLine(Shell(parse + "Version").output), version);
+    const std::string date = FirstLine(Shell("date -u -d \"$(" + parse + "Date)\" +%F").output);
+    ASSERT_EQ(date.size(), 10U) << date;
+
+    const std::string metainfo =
+        ReadFile(root / "usr/share/metainfo/org.example.varnek2009.metainfo.xml");
+    EXPECT_EQ(Attribute(metainfo, "release", "version"), version);
+    EXPECT_EQ(Attribute(metainfo, "release", "date"), date);
+
+    const Result page = Shell("gzip -dc " + (root / "usr/share/man/man1/varnek2009.1.gz").string());
+    ASSERT_EQ(page.status, 0) << page.output;
+    EXPECT_NE(page.output.find("\n.TH VARNEK2009 1 " + date + " \"varnek2009 " + version + "\""),
+              std::string::npos)
+        << "the manual's title line names another version or date";
+
+    const std::vector<std::string> listed = ManualFiles(page.output);
+    const std::set<std::string> files = PackageFiles(deb_);
+    const auto matches = [](const std::string& pattern, const std::string& file) {
+        return fnmatch(pattern.c_str(), file.c_str(), FNM_PATHNAME) == 0;
+    };
+    for (const std::string& file : files) {
+        EXPECT_TRUE(std::ranges::any_of(listed, [&](const auto& p) { return matches(p, file); }))
+            << "the manual's FILES section does not list " << file;
+    }
+    for (const std::string& pattern : listed) {
+        EXPECT_TRUE(std::ranges::any_of(files, [&](const auto& f) { return matches(pattern, f); }))
+            << "the manual lists " << pattern << ", which the package does not install";
+    }
+}
+
+TEST_F(DebianPackage, InstallsStartsFromItsDesktopEntryAndRemovesCleanly) {
     const std::optional<std::string> as_root = Privilege();
     if (!as_root) GTEST_SKIP() << "installing a package needs root or sudo without a password";
     const std::string apt = *as_root +
@@ -227,25 +346,20 @@ TEST(DebianPackage, InstallsStartsFromItsDesktopEntryAndRemovesCleanly) {
                         "remove it first: apt-get purge varnek2009";
     }
 
-    const TemporaryFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    const Result pack =
-        Shell(CPACK_COMMAND " --config " CPACK_CONFIG " -G DEB -B " + folder.path().string());
-    ASSERT_EQ(pack.status, 0) << pack.output;
-    std::string deb;
-    for (const auto& entry : fs::directory_iterator(folder.path())) {
-        if (entry.path().extension() == ".deb") deb = entry.path().filename().string();
-    }
-    ASSERT_FALSE(deb.empty()) << pack.output;
-    const std::string deb_path = (folder.path() / deb).string();
+    const std::string& deb_path = deb_;
+    const std::string deb = fs::path(deb_path).filename().string();
 
     const std::string depends = Shell("dpkg-deb -f " + deb_path + " Depends").output;
     EXPECT_NE(depends.find("libqt6widgets6"), std::string::npos) << depends;
     EXPECT_NE(depends.find("libc6"), std::string::npos) << depends;
 
     const std::set<std::string> files = PackageFiles(deb_path);
-    std::set<std::string> expected = {"/usr/bin/varnek2009", kDesktopEntry,
-                                      "/usr/share/metainfo/org.example.varnek2009.metainfo.xml"};
+    std::set<std::string> expected = {"/usr/bin/varnek2009",
+                                      kDesktopEntry,
+                                      "/usr/share/metainfo/org.example.varnek2009.metainfo.xml",
+                                      "/usr/share/man/man1/varnek2009.1.gz",
+                                      "/usr/share/doc/varnek2009/changelog.gz",
+                                      "/usr/share/doc/varnek2009/copyright"};
     for (const int size : {32, 64, 128, 256, 512}) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
         expected.insert("/usr/share/icons/hicolor/" + name + "/apps/org.example.varnek2009.png");
@@ -261,10 +375,11 @@ TEST(DebianPackage, InstallsStartsFromItsDesktopEntryAndRemovesCleanly) {
     } removal{apt};
 
     const Result install =
-        Shell("cd " + folder.path().string() + " && " + apt + "install ./" + deb);
+        Shell("cd " + folder_.path().string() + " && " + apt + "install ./" + deb);
     ASSERT_EQ(install.status, 0) << install.output;
     ASSERT_TRUE(Installed()) << install.output;
     for (const std::string& file : files) EXPECT_TRUE(fs::is_regular_file(file)) << file;
+    EXPECT_EQ(FirstLine(Shell("man -w varnek2009").output), "/usr/share/man/man1/varnek2009.1.gz");
 
     const std::vector<std::string> command = ExecCommand(kDesktopEntry);
     ASSERT_FALSE(command.empty()) << "no Exec key in " << kDesktopEntry;

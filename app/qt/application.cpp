@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/application_title.h"
+#include "app/qt/accessibility.h"
 #include "app/qt/main_icon.h"
 
 TApplication* Application = nullptr;
@@ -20,10 +21,16 @@ int& WithoutAutomaticScaling(int& argc) {
 
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv)
-    : QApplication(WithoutAutomaticScaling(argc), argv),
+ProgramNameOnly::ProgramNameOnly(int argc, char** argv)
+    : name(argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "varnek2009"),
+      argv{name.data(), nullptr} {}
+
+TApplication::TApplication(int argc, char** argv)
+    : ProgramNameOnly(argc, argv),
+      QApplication(WithoutAutomaticScaling(ProgramNameOnly::argc), ProgramNameOnly::argv.data()),
       title_(QString::fromStdString(app::ApplicationTitle(applicationFilePath().toStdString()))) {
     setWindowIcon(MainIcon());
+    InstallAccessibleInterfaces();
     // Wayland matches the window to its desktop entry by this name.
     setDesktopFileName(QStringLiteral("org.example.varnek2009"));
     Application = this;

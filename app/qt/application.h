@@ -3,16 +3,29 @@
 
 #include <QApplication>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/qt/form1.h"
 
+// The command line the toolkit is handed: the program's name alone. The toolkit keeps it for
+// its whole life, so it is held in a base constructed before the toolkit's.
+struct ProgramNameOnly {
+    explicit ProgramNameOnly(int argc, char** argv);
+    std::string name;
+    int argc = 1;
+    std::array<char*, 2> argv{};
+};
+
 // The application object: its title, its icon, the screen it starts on, and an event loop
 // that catches what a handler lets escape.
-class TApplication final : public QApplication {
+class TApplication final : private ProgramNameOnly, public QApplication {
   public:
-    TApplication(int& argc, char** argv);
+    // The program reads no arguments: of its command line only its name reaches the toolkit,
+    // whose own options (-platform, -stylesheet, -reverse, ...) thus have no effect.
+    TApplication(int argc, char** argv);
     ~TApplication() override;
 
     void Initialize() {}

@@ -41,8 +41,21 @@ class TButton final : public QPushButton, public app::Button {
   public:
     explicit TButton(QWidget* parent);
 
+    // A switch shows its tag to assistive technology as a checked state; on screen it stays a
+    // plain push button.
+    void MakeSwitch() { switch_ = true; }
+    // Checked exactly while the tag is 1, as the handlers count a switch on; nothing for a plain
+    // button.
+    [[nodiscard]] std::optional<bool> Checked() const {
+        if (!switch_) return std::nullopt;
+        return Tag == 1;
+    }
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    bool switch_ = false;
 };
 
 class TMemo;

@@ -6,16 +6,24 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "app/layout_scaling.h"
+#include "app/qt/accessibility.h"
 #include "app/qt/font_mapping.h"
 #include "app/qt/qt_text.h"
 
 namespace {
 
 QColor ToQColor(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
+
+// A window manager that answers at all answers within a few milliseconds, mostly while the window
+// is being built; one that offers the request but stays silent delays the start-up by this at
+// most.
+constexpr std::chrono::milliseconds kFrameAnswerTime(50);
 
 // The window's font once fitted to a screen of `pixels_per_inch`.
 app::FontSpec FittedFormFont(int pixels_per_inch) {
@@ -42,6 +50,9 @@ class ApplicationFontWhileBuilding {
 }  // namespace
 
 TForm1::TForm1(int pixels_per_inch) : layout_(app::kStoredLayout) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        frame_question_.emplace(kFrameAnswerTime);
+    }
     const ApplicationFontWhileBuilding building(MapFont(FittedFormFont(pixels_per_inch)));
     // Controls sit at fixed places on a client surface; when the window is smaller than that,
     // the window scrolls.
@@ -87,7 +98,6 @@ void TForm1::ApplyForm(const app::FormRecord& form) {
     resize(form.bounds.width, form.bounds.height);
     setWindowTitle(ToQString(form.caption));
     setFont(MapFont(form.font));
-    can_resize_bound_ = true;
 }
 
 QWidget* TForm1::CreateControl(const app::ControlRecord& record) {
@@ -133,6 +143,7 @@ QWidget* TForm1::CreateControl(const app::ControlRecord& record) {
                 connect(button, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
             } else {
                 Button2 = button;
+                button->MakeSwitch();
                 connect(button, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
             }
             widget = button;
@@ -149,6 +160,7 @@ QWidget* TForm1::CreateControl(const app::ControlRecord& record) {
         }
     }
     widget->setObjectName(ToQString(record.name));
+    widget->setAccessibleName(ToQString(app::AccessibleName(record)));
     widget->setFocusPolicy(record.tab_order >= 0 ? Qt::StrongFocus : Qt::NoFocus);
     return widget;
 }
@@ -176,7 +188,10 @@ void TForm1::FitToScreen(int pixels_per_inch) {
 // Sender is not needed: each handler works on this window's own controls.
 void TForm1::Edit1Change(QObject*) { handlers_->Edit1Change(); }
 
-void TForm1::Button2Click(QObject*) { handlers_->Button2Click(); }
+void TForm1::Button2Click(QObject*) {
+    handlers_->Button2Click();
+    AnnounceCheckedChange(*Button2);
+}
 
 void TForm1::Button1Click(QObject*) { handlers_->Button1Click(); }
 
@@ -185,6 +200,11 @@ void TForm1::FormCanResize(QObject*, int& NewWidth, int& NewHeight, bool& Resize
 }
 
 void TForm1::ShowFirst(app::ShowState state) {
+    FitToKnownFrame();
+    create();
+    windowHandle()->installEventFilter(this);
+    // From here on every change of this size is a resize.
+    size_taken_ = size();
     switch (state) {
         case app::ShowState::kMaximized: {
             const QScreen* screen =
@@ -195,7 +215,6 @@ void TForm1::ShowFirst(app::ShowState state) {
             bool resize = true;
             // The maximised size is taken as the window is first shown, so it paints first.
             FormCanResize(this, width, height, resize);
-            outer_size_settled_ = true;
             showMaximized();
             break;
         }
@@ -224,8 +243,32 @@ bool TForm1::event(QEvent* event) {
     return handled;
 }
 
-// A window manager reports its frame only once the window is mapped; the stored size is the
-// outer one, so the client is shrunk by the frame then, once.
+std::optional<QMargins> TForm1::FrameBeforeShowing() {
+    if (frame_question_) {
+        const std::optional<QMargins> frame = frame_question_->Answer();
+        frame_question_.reset();
+        return frame;
+    }
+    // Other platforms know their frame once the window exists, before it is shown.
+    create();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) return std::nullopt;
+    return frame;
+}
+
+// The stored size is the outer one. With the frame known before the window is shown, the
+// window is shown at the client size that gives it, with no change of size afterwards.
+void TForm1::FitToKnownFrame() {
+    const std::optional<QMargins> frame = FrameBeforeShowing();
+    if (!frame) return;
+    const app::Bounds& outer = layout_.form.bounds;
+    resize(outer.width - frame->left() - frame->right(),
+           outer.height - frame->top() - frame->bottom());
+    outer_size_settled_ = true;
+}
+
+// Otherwise a window manager reports its frame only once the window is mapped, and the client
+// is shrunk by the frame then, once.
 void TForm1::SettleOuterSize() {
     if (outer_size_settled_ || !isVisible() || windowState() != Qt::WindowNoState) return;
     const QSize frame = frameGeometry().size() - geometry().size();
@@ -240,12 +283,29 @@ void TForm1::SettleOuterSize() {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (settling_to_ && event->size() == *settling_to_) {
-        settling_to_.reset();
-        return;
+    TakeSize(event->size());
+}
+
+// Qt does not report every size a window manager gives the window while mapping it (a maximise
+// of its own choosing among them); the size the window is first exposed at tells, before
+// anything is painted.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        TakeSize(windowHandle()->size());
     }
-    if (!can_resize_bound_ || !isVisible() || !event->oldSize().isValid() ||
-        event->oldSize() == event->size()) {
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::TakeSize(QSize now) {
+    if (!size_taken_ || !isVisible()) return;
+    const QSize before = std::exchange(*size_taken_, now);
+    // A minimised window is off the screen; what size it keeps there is no resize.
+    if (before == now || isMinimized()) return;
+    // Only the shrink from the size the window was shown at is the settling; a restore that Qt
+    // reports together with it is still a resize.
+    const app::Bounds& outer = layout_.form.bounds;
+    if (settling_to_ && now == *settling_to_ && before == QSize(outer.width, outer.height)) {
+        settling_to_.reset();
         return;
     }
     settling_to_.reset();

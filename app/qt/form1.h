@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QMargins>
 #include <QSize>
 #include <QWidget>
 #include <array>
@@ -8,6 +9,7 @@
 
 #include "app/form_handlers.h"
 #include "app/qt/controls.h"
+#include "app/qt/x11_frame.h"
 #include "app/show_state.h"
 #include "app/stored_layout.h"
 
@@ -41,22 +43,33 @@ class TForm1 final : public QWidget {
 
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     void ApplyForm(const app::FormRecord& form);
     QWidget* CreateControl(const app::ControlRecord& record);
     void FitToScreen(int pixels_per_inch);
+    [[nodiscard]] std::optional<QMargins> FrameBeforeShowing();
+    void FitToKnownFrame();
     void SettleOuterSize();
+    // A new size of the shown window: the emblem is painted unless this is the outer size being
+    // settled.
+    void TakeSize(QSize now);
 
     app::Layout layout_;
     std::optional<app::FormHandlers> handlers_;            // once the controls are there
     std::array<QWidget*, app::kControlCount> controls_{};  // in layout order
     QScrollArea* scroller_ = nullptr;
     QWidget* client_ = nullptr;
-    bool can_resize_bound_ = false;
+    // The size the shown window last had; nothing until it is shown, so neither loading the
+    // layout nor fitting it to the screen runs a handler.
+    std::optional<QSize> size_taken_;
     // Set once the window manager's frame is known and the outer size has been made the stored
-    // one; the size changes that do this are part of showing the window, not a resize.
+    // one. Where the frame is known only once the window is shown, the size change that does
+    // this is part of showing the window, not a resize.
     bool outer_size_settled_ = false;
     std::optional<QSize> settling_to_;
+    // Asked as the window is built, answered by the time it is shown.
+    std::optional<X11FrameQuestion> frame_question_;
 };

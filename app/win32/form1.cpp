@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/layout_scaling.h"
+#include "app/main_icon_pixels.h"
 #include "app/win32/application.h"
 #include "app/win32/win32_text.h"
 
@@ -29,11 +30,14 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC TForm1WindowProc) {
     window_class.cbSize = sizeof window_class;
     window_class.lpfnWndProc = TForm1WindowProc;
     window_class.hInstance = instance;
-    // The window has no icon of its own and shows the application's.
-    window_class.hIcon = LoadIconW(instance, L"MAINICON");
+    // The window has no icon of its own and shows the application's: at its own 32 x 32, which
+    // LoadIcon would stretch to the system's icon size on a denser screen; the small one as the
+    // system sizes it.
+    window_class.hIcon = static_cast<HICON>(
+        LoadImageW(instance, L"MAINICON", IMAGE_ICON, app::kMainIconSize, app::kMainIconSize, 0));
     window_class.hIconSm = static_cast<HICON>(
         LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                   GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+                   GetSystemMetrics(SM_CYSMICON), 0));
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     window_class.lpszClassName = kWindowClass;

@@ -50,17 +50,7 @@ TEST_P(EmblemTest, MaximisingPaintsThePictureAndRestoringBringsBackTheStoredSize
     EXPECT_EQ(Program().FramedGeometry(), QRect(0, 0, 1280, 1024))
         << "maximised on a 1280x1024 screen";
 
-    Program().DoubleClickTitleBar();
-    ASSERT_TRUE(WaitUntil([&] { return !Program().Maximized(); }, 3s))
-        << "the window manager did not restore the window";
-    WaitUntil([&] { return Program().OuterGeometry() == kStoredWindow; }, 3s);
-    EXPECT_EQ(Program().OuterGeometry(), kStoredWindow) << "restored";
-    const QImage restored = ScreenshotWhen([&](const QImage& s) {
-        return s.size() == Program().ClientGeometry().size() &&
-               EmblemAt(s, picture, ClearOfScrollBars(s));
-    });
-    EXPECT_TRUE(EmblemAt(restored, picture, ClearOfScrollBars(restored)))
-        << Keep(restored, "restored");
+    RestoreByTitleBarAndExpectTheStoredWindowPainted();
 }
 
 INSTANTIATE_FOR_EVERY_DENSITY(EmblemTest);

@@ -18,8 +18,8 @@ std::optional<std::string> WithoutTypedQ(std::optional<std::string> text) {
 class KeyboardTest : public DensityTest {};
 
 // Which control has the focus shows in what a key does there: a digit replaces the edit box's
-// selected text, Space or Enter presses a button (the start command draws, the auto-mode
-// switch makes the next edit redraw), and a letter lands in the memo.
+// selected text, Space or either Enter key presses a button (the start command draws, the
+// auto-mode switch makes the next edit redraw), and a letter lands in the memo.
 TEST_P(KeyboardTest, TabAndShiftTabGoRoundTheControlsAndSpaceAndEnterPressTheButtons) {
     MemoModel memo;
     ProgramWindow& program = Program();
@@ -48,9 +48,54 @@ TEST_P(KeyboardTest, TabAndShiftTabGoRoundTheControlsAndSpaceAndEnterPressTheBut
 
     program.Keys({"shift+Tab"});
     EXPECT_EQ(program.CopyAll(), memo.Text()) << "Enter on both buttons";
+
+    program.Keys({"shift+Tab", "KP_Enter"});  // Button2: auto mode on
+    program.Keys({"shift+Tab", "KP_Enter"});  // Button1
+    memo.Render(5, kStartCommandSpan);
+    program.Keys({"shift+Tab"});  // Edit1
+    program.Type("6");
+    memo.Render(6, kAutoRedrawSpan);
+    program.Keys({"shift+Tab"});
+    EXPECT_EQ(program.CopyAll(), memo.Text()) << "keypad Enter on both buttons";
 }
 
 INSTANTIATE_FOR_TYPING_DENSITIES(KeyboardTest);
+
+class EditSelectionTest : public WindowTest {};
+
+// What a typed digit does shows whether the edit box's text was selected: it replaces a
+// selection, and otherwise lands at the caret.
+TEST_F(EditSelectionTest, AClickOnlyPlacesTheCaretComingBackToTheWindowSelectsTheText) {
+    Start(120);
+    // From another control, into the box right of its "2": the caret goes after the "2".
+    Program().Keys({"Tab"});
+    ClickInto(Layout().edit1);
+    Program().Type("5");
+    EXPECT_EQ(Program().CopyAll(), "25") << "typed after a click";
+
+    Program().Keys({"End"});  // lets go of the copy's selection
+    // The box's frame shows the focus only while the window is active. Qt lets a window that
+    // loses the focus and gets it back at once stay active, so the switch is seen through first.
+    const QPoint frame(Layout().edit1.center().x(), Layout().edit1.top());
+    const QRgb focused = Program().Screenshot().pixel(frame);
+    XClient& client = Session().Client();
+    const unsigned long other = client.ShowWindow("another window", QRect(900, 600, 200, 150));
+    ASSERT_TRUE(
+        WaitUntil([&] { return !client.Property(other, "_NET_FRAME_EXTENTS").empty(); }, 3s))
+        << "openbox did not take on the other window";
+    Session().Xdotool({"windowactivate", "--sync", std::to_string(other)});
+    // Wine's edit control shows no focus in its frame. Wine takes the X focus events in their
+    // order, so there the window's deactivation is handled before the activation that follows.
+    if (!UnderWine()) {
+        const QImage away =
+            ScreenshotWhen([&](const QImage& s) { return s.pixel(frame) != focused; });
+        ASSERT_NE(away.pixel(frame), focused)
+            << "the window did not take its deactivation; " << Keep(away, "away");
+    }
+    Session().Xdotool({"windowactivate", "--sync", std::to_string(Program().Id())});
+    Program().Type("7");
+    EXPECT_EQ(Program().CopyAll(), "7") << "typed after coming back to the window";
+}
 
 }  // namespace
 }  // namespace window_test

@@ -240,6 +240,23 @@ void ChildProcess::Stop() {
     status_ = ExitStatus{raw};
 }
 
+std::string ReadLine(int fd, Milliseconds timeout) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (line.find('\n') == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<Milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return {};
+        pollfd polled{fd, POLLIN, 0};
+        if (poll(&polled, 1, static_cast<int>(left.count())) <= 0) continue;
+        std::array<char, 256> buffer{};
+        const ssize_t got = read(fd, buffer.data(), buffer.size());
+        if (got <= 0) return {};
+        line.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    return line.substr(0, line.find('\n'));
+}
+
 void SleepFor(Milliseconds interval) { std::this_thread::sleep_for(interval); }
 
 }  // namespace window_test

@@ -72,6 +72,10 @@ class ChildProcess {
     std::optional<ExitStatus> status_;
 };
 
+// Reads from `fd` up to the first line break, as a server announces where it listens; empty when
+// nothing whole came within `timeout`.
+[[nodiscard]] std::string ReadLine(int fd, Milliseconds timeout);
+
 // Polls `condition` until it holds or `timeout` passes; true if it held.
 template <typename Condition>
 bool WaitUntil(Condition condition, Milliseconds timeout, Milliseconds interval = 20ms);

@@ -22,10 +22,6 @@ std::optional<int> Field(const std::string& report, const std::string& name) {
 
 std::string Arg(int value) { return std::to_string(value); }
 
-}  // namespace
-
-namespace {
-
 ChildProcess::Options WithLaunchEnvironment(ChildProcess::Options options, const Launch& launch) {
     for (const auto& [name, value] : launch.environment) options.env[name] = value;
     return options;
@@ -69,13 +65,9 @@ ProgramWindow::ProgramWindow(XSession& session, const Launch& launch)
 
 ProgramWindow::~ProgramWindow() = default;
 
-void ProgramWindow::WaitUntilReady(bool maximised) {
+void ProgramWindow::WaitUntilReady() {
     WaitUntil([this] { return Frame().has_value(); }, 5s);
-    if (maximised) {
-        WaitUntil([this] { return Maximized(); }, 3s);
-    } else {
-        WaitUntil([this] { return OuterGeometry().size() == kStoredWindow.size(); }, 3s);
-    }
+    WaitUntil([this] { return OuterGeometry().size() == kStoredWindow.size() || Maximized(); }, 3s);
     WaitUntil(
         [this] {
             const CommandResult active = session_.TryTool({"xdotool", "getactivewindow"});
@@ -131,6 +123,14 @@ QRect ProgramWindow::OuterGeometry() {
     return ClientGeometry().adjusted(-frame.left, -frame.top, frame.right, frame.bottom);
 }
 
+QRect ProgramWindow::FramedFor(const QRect& outer) {
+    if (!own_frame_) return outer;
+    const FrameExtents& own = *own_frame_;
+    const FrameExtents shown = Frame().value_or(FrameExtents{});
+    return outer.adjusted(own.left - shown.left, own.top - shown.top, shown.right - own.right,
+                          shown.bottom - own.bottom);
+}
+
 QRect ProgramWindow::FramedGeometry() {
     const QRect client = ClientGeometry();
     const FrameExtents frame = Frame().value_or(FrameExtents{});
@@ -171,6 +171,23 @@ void ProgramWindow::ClickCloseButton() {
     const int x = outer.right() - frame.right - frame.top / 2;
     const int y = outer.top() + frame.top / 2;
     session_.Xdotool({"mousemove", Arg(x), Arg(y), "mousedown", "1", "mouseup", "1"});
+}
+
+void ProgramWindow::CloseFromWindowMenu() {
+    // openbox's menu takes the keyboard once it is open; a key sent before could reach the window.
+    XClient& client = session_.Client();
+    const std::vector<unsigned long> before = client.ShownOnRoot();
+    Keys({"alt+space"});
+    const auto menu_shown = [&] {
+        const std::vector<unsigned long> now = client.ShownOnRoot();
+        return std::any_of(now.begin(), now.end(), [&](unsigned long window) {
+            return std::find(before.begin(), before.end(), window) == before.end();
+        });
+    };
+    if (!WaitUntil(menu_shown, 3s)) {
+        throw std::runtime_error("openbox showed no window menu within 3 s");
+    }
+    Keys({"c"});  // its "Close"
 }
 
 void ProgramWindow::Keys(const std::vector<std::string>& keys) {

@@ -24,10 +24,12 @@ class ProgramWindow {
     ProgramWindow(const ProgramWindow&) = delete;
     ProgramWindow& operator=(const ProgramWindow&) = delete;
 
-    // Waits until the window has its frame, the focus and a first paint, and its stored outer
-    // size unless it was started maximised. Each wait gives up quietly, so that the test reports
-    // what it then sees.
-    void WaitUntilReady(bool maximised = false);
+    [[nodiscard]] unsigned long Id() const { return window_; }
+
+    // Waits until the window has its frame, its stored outer size (or is maximised), the focus
+    // and a first paint.
+    // Each wait gives up quietly, so that the test reports what it then sees.
+    void WaitUntilReady();
 
     [[nodiscard]] std::string Title();
     // The window's inside on the screen, and the window manager's frame around it.
@@ -39,6 +41,8 @@ class ProgramWindow {
     [[nodiscard]] QRect OuterGeometry();
     // With the window manager's frame around it, as the screen shows it.
     [[nodiscard]] QRect FramedGeometry();
+    // How the screen shows the window, frame included, when its outer geometry is `outer`.
+    [[nodiscard]] QRect FramedFor(const QRect& outer);
     [[nodiscard]] bool Maximized();
 
     [[nodiscard]] QImage Screenshot() { return session_.Screenshot(window_); }
@@ -49,6 +53,8 @@ class ProgramWindow {
     // Asks the window manager to move the window, its size kept.
     void MoveBy(QPoint by);
     void ClickCloseButton();
+    // Closes it through the window manager's menu of the window.
+    void CloseFromWindowMenu();
     void Keys(const std::vector<std::string>& keys);
     void Type(const std::string& text);
 
@@ -59,6 +65,7 @@ class ProgramWindow {
     // Asks the window manager for a new size of the window's inside, and waits until it has it.
     void RequestClientSize(QSize size);
 
+    [[nodiscard]] pid_t Pid() const { return process_->Pid(); }
     [[nodiscard]] bool Running() { return process_->Running(); }
     std::optional<ExitStatus> WaitForExit(Milliseconds timeout) {
         return process_->WaitForExit(timeout);

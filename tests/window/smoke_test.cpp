@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "tests/window/screen_checks.h"
 #include "tests/window/window_fixture.h"
 
 namespace window_test {
@@ -16,10 +19,35 @@ TEST_F(SmokeTest, ShowsItsWindowAndAClickOnStartDrawsTwoRows) {
     EXPECT_EQ(MemoText(), "      1\n 1   2   1\n ");
 }
 
+// Qt's own options would rename, mirror or restyle the window, or take it off the display; the
+// program reads no argument at all, and the platform's environment (the display, the screen
+// density) still applies.
+TEST_F(SmokeTest, IgnoresEveryArgumentTheToolkitsOwnToo) {
+    StartSession(96);
+    const std::filesystem::path style = Session().Logs() / "red.qss";
+    std::ofstream(style) << "* { background-color: rgb(255, 0, 0); }\n";
+    StartProgram({"-qwindowtitle", "Foo", "-reverse", "-stylesheet", style.string(), "-platform",
+                  "offscreen", "extra", "words"});
+    EXPECT_EQ(Program().Title(), "VARNEK2009");
+    EXPECT_EQ(Program().OuterGeometry(), kStoredWindow);
+    const QImage shot = Program().Screenshot();
+    EXPECT_NE(FaceColour(shot), qRgb(255, 0, 0)) << Keep(shot, "styled");
+    EXPECT_TRUE(BandAt(shot, Layout().label1, qRgb(0, 255, 255))) << Keep(shot, "mirrored");
+    EXPECT_TRUE(OutlinedControlAt(shot, Layout().edit1)) << Keep(shot, "mirrored");
+    EXPECT_TRUE(OutlinedControlAt(shot, Layout().memo1)) << Keep(shot, "mirrored");
+
+    Program().ClickCloseButton();
+    const std::optional<ExitStatus> status = Program().WaitForExit(3s);
+    ASSERT_TRUE(status) << "still running 3 s after the close";
+    EXPECT_EQ(status->Describe(), "exit code 0");
+}
+
 struct CloseWay {
     const char* name;
     void (*close)(ProgramWindow&);
 };
+
+void PrintTo(const CloseWay& way, std::ostream* out) { *out << way.name; }
 
 class ClosingTest : public WindowTest, public testing::WithParamInterface<CloseWay> {};
 
@@ -34,7 +62,8 @@ TEST_P(ClosingTest, EndsTheProgramAtOnceWithExitCodeZero) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, ClosingTest,
     testing::Values(CloseWay{"CloseButton", [](ProgramWindow& w) { w.ClickCloseButton(); }},
-                    CloseWay{"AltF4", [](ProgramWindow& w) { w.Keys({"alt+F4"}); }}),
+                    CloseWay{"AltF4", [](ProgramWindow& w) { w.Keys({"alt+F4"}); }},
+                    CloseWay{"WindowMenu", [](ProgramWindow& w) { w.CloseFromWindowMenu(); }}),
     [](const testing::TestParamInfo<CloseWay>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "tests/window/screen_checks.h"
+
 namespace window_test {
 namespace {
 
@@ -19,36 +21,52 @@ std::string DensityName(const testing::TestParamInfo<int>& info) {
     return "Dpi" + std::to_string(info.param);
 }
 
-void WindowTest::Start(int dots_per_inch) { StartProgram(dots_per_inch, {}); }
-
-void WindowTest::StartWithShowOption(int dots_per_inch, const std::string& option) {
-    StartProgram(dots_per_inch, {option});
+void WindowTest::Start(int dots_per_inch) {
+    StartSession(dots_per_inch);
+    StartProgram();
 }
 
-void WindowTest::StartProgram(int dots_per_inch, const std::vector<std::string>& show_option) {
+void WindowTest::StartSession(int dots_per_inch, const std::string& window_rules) {
     artifacts_ = ArtifactsFor(*testing::UnitTest::GetInstance()->current_test_info());
     std::filesystem::remove_all(artifacts_);
     std::filesystem::create_directories(artifacts_);
+    dots_per_inch_ = dots_per_inch;
     layout_ = ExpectedLayoutAt(dots_per_inch);
-    session_ = std::make_unique<XSession>(dots_per_inch, artifacts_);
+    session_ = std::make_unique<XSession>(dots_per_inch, artifacts_, window_rules);
+}
+
+void WindowTest::StartProgram(const std::vector<std::string>& arguments) {
+    StartProgram(LaunchOf(arguments, {}));
+}
+
+void WindowTest::StartWithShowOption(int dots_per_inch, const std::string& option) {
+    StartSession(dots_per_inch);
+    StartProgram(LaunchOf({}, option));
+}
+
+// The Linux program as it is; the Windows program under Wine, in a prefix of the test's own.
+Launch WindowTest::LaunchOf(const std::vector<std::string>& arguments,
+                            const std::string& wine_show_option) {
     Launch launch;
     if (UnderWine()) {
-        wine_prefix_ = std::make_unique<WinePrefix>(dots_per_inch, artifacts_);
+        wine_prefix_ = std::make_unique<WinePrefix>(dots_per_inch_, artifacts_);
         launch.argv = {WineTool("wine")};
-        if (!show_option.empty()) {
+        if (!wine_show_option.empty()) {
             // Waiting, so that the command lives as long as the program does.
-            launch.argv.insert(launch.argv.end(), {"start", "/wait"});
-            launch.argv.insert(launch.argv.end(), show_option.begin(), show_option.end());
-            launch.argv.push_back("/unix");
+            launch.argv.insert(launch.argv.end(), {"start", "/wait", wine_show_option, "/unix"});
         }
-        launch.argv.push_back(UnderTest().program.string());
         launch.environment = wine_prefix_->Variables();
-        launch.own_frame = WineMeasurementsAt(dots_per_inch).Frame();
-    } else {
-        launch.argv = {UnderTest().program.string()};
+        launch.own_frame = WineMeasurementsAt(dots_per_inch_).Frame();
     }
+    launch.argv.push_back(UnderTest().program.string());
+    launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
+    return launch;
+}
+
+void WindowTest::StartProgram(const Launch& launch) {
+    BeforeProgramStarts();
     program_ = std::make_unique<ProgramWindow>(*session_, launch);
-    program_->WaitUntilReady(show_option == std::vector<std::string>{"/max"});
+    program_->WaitUntilReady();
 }
 
 void WindowTest::TearDown() {
@@ -60,6 +78,7 @@ void WindowTest::TearDown() {
         }
     }
     program_.reset();
+    AfterProgramEnds();
     wine_prefix_.reset();
     session_.reset();
     if (artifacts_.empty()) return;
@@ -84,6 +103,21 @@ std::optional<std::string> WindowTest::EditText() {
 std::optional<std::string> WindowTest::MemoText() {
     ClickInto(Layout().memo1);
     return Program().CopyAll();
+}
+
+void WindowTest::RestoreByTitleBarAndExpectTheStoredWindowPainted() {
+    const QRect picture = Layout().image1;
+    Program().DoubleClickTitleBar();
+    ASSERT_TRUE(WaitUntil([&] { return !Program().Maximized(); }, 3s))
+        << "the window manager did not restore the window";
+    WaitUntil([&] { return Program().OuterGeometry() == kStoredWindow; }, 3s);
+    EXPECT_EQ(Program().OuterGeometry(), kStoredWindow) << "restored";
+    const QImage restored = ScreenshotWhen([&](const QImage& s) {
+        return s.size() == Program().ClientGeometry().size() &&
+               EmblemAt(s, picture, ClearOfScrollBars(s));
+    });
+    EXPECT_TRUE(EmblemAt(restored, picture, ClearOfScrollBars(restored)))
+        << Keep(restored, "restored");
 }
 
 }  // namespace window_test

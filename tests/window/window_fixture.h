@@ -29,9 +29,17 @@ class WindowTest : public testing::Test {
 
     // Starts a session at `dots_per_inch`, then the program in it, and waits until it is shown.
     void Start(int dots_per_inch);
-    // The same for the Windows program, started by Wine's start command with a show option, as
-    // a shortcut set to run minimised or maximised starts it.
+    // The same in two steps, for a test that sets up the session before the program starts:
+    // `window_rules` go into openbox's configuration, `arguments` onto the program's command line.
+    void StartSession(int dots_per_inch, const std::string& window_rules = {});
+    void StartProgram(const std::vector<std::string>& arguments = {});
+    // The Windows program, started by Wine's start command with a show option, as a shortcut
+    // set to run minimised or maximised starts it.
     void StartWithShowOption(int dots_per_inch, const std::string& option);
+    // Between the session and the program: services the program should find as it starts.
+    virtual void BeforeProgramStarts() {}
+    // After the program has ended, before the session does.
+    virtual void AfterProgramEnds() {}
 
     [[nodiscard]] XSession& Session() { return *session_; }
     [[nodiscard]] ProgramWindow& Program() { return *program_; }
@@ -45,15 +53,22 @@ class WindowTest : public testing::Test {
     [[nodiscard]] std::optional<std::string> EditText();
     [[nodiscard]] std::optional<std::string> MemoText();
 
+    // Restores the maximised window with a double click on its title bar; it must come back at
+    // its stored place and size with the picture painted.
+    void RestoreByTitleBarAndExpectTheStoredWindowPainted();
+
     // Polls screenshots until `condition` holds for one, which it returns; after `timeout`, the
     // last one taken.
     template <typename Condition>
     QImage ScreenshotWhen(Condition condition, Milliseconds timeout = 5s);
 
   private:
-    void StartProgram(int dots_per_inch, const std::vector<std::string>& show_option);
+    [[nodiscard]] Launch LaunchOf(const std::vector<std::string>& arguments,
+                                  const std::string& wine_show_option);
+    void StartProgram(const Launch& launch);
 
     std::filesystem::path artifacts_;
+    int dots_per_inch_ = 0;
     std::unique_ptr<XSession> session_;
     std::unique_ptr<WinePrefix> wine_prefix_;
     std::unique_ptr<ProgramWindow> program_;

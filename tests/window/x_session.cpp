@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "tests/window/x_session.h"
 
+#include "tests/window/program_under_test.h"
+
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -21,28 +22,11 @@ std::string Joined(const std::vector<std::string>& argv) {
     return line;
 }
 
-// Xvfb writes its display number to the descriptor once it accepts clients.
-std::string ReadDisplayNumber(int fd, Milliseconds timeout) {
-    std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (number.find('\n') == std::string::npos) {
-        const auto left =
-            std::chrono::duration_cast<Milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return {};
-        pollfd polled{fd, POLLIN, 0};
-        if (poll(&polled, 1, static_cast<int>(left.count())) <= 0) continue;
-        std::array<char, 32> buffer{};
-        const ssize_t got = read(fd, buffer.data(), buffer.size());
-        if (got <= 0) return {};
-        number.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-    return number.substr(0, number.find('\n'));
-}
-
 // openbox as installed, less its grab of plain clicks into a window for click-to-focus: it
 // replays each click to the window, and under load it now and then loses one. The window has
 // the focus anyway, and the frame's own bindings stay.
-std::filesystem::path WindowManagerConfig(const std::filesystem::path& folder) {
+std::filesystem::path WindowManagerConfig(const std::filesystem::path& folder,
+                                          const std::string& window_rules) {
     std::ifstream installed("/etc/xdg/openbox/rc.xml");
     std::stringstream text;
     text << installed.rdbuf();
@@ -52,6 +36,11 @@ std::filesystem::path WindowManagerConfig(const std::filesystem::path& folder) {
     if (start != std::string::npos && end != std::string::npos) {
         config.erase(start, end + std::string_view("</context>").size() - start);
     }
+    const std::size_t rules = config.rfind("</applications>");
+    if (!window_rules.empty() && rules == std::string::npos) {
+        throw std::runtime_error("openbox's configuration has no <applications> section");
+    }
+    if (!window_rules.empty()) config.insert(rules, window_rules + "\n");
     const std::filesystem::path path = folder / "openbox-rc.xml";
     std::ofstream(path) << config;
     return path;
@@ -59,7 +48,9 @@ std::filesystem::path WindowManagerConfig(const std::filesystem::path& folder) {
 
 }  // namespace
 
-XSession::XSession(int dots_per_inch, const std::filesystem::path& logs) : logs_(logs) {
+XSession::XSession(int dots_per_inch, const std::filesystem::path& logs,
+                   const std::string& window_rules)
+    : logs_(logs) {
     std::array<int, 2> fds{};
     if (pipe2(fds.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
     // -noreset: the server would forget the resources set below when its last client leaves.
@@ -78,7 +69,8 @@ XSession::XSession(int dots_per_inch, const std::filesystem::path& logs) : logs_
         throw;
     }
     close(fds[1]);
-    const std::string number = ReadDisplayNumber(fds[0], 20s);
+    // Xvfb writes its display number to the descriptor once it accepts clients.
+    const std::string number = ReadLine(fds[0], 20s);
     close(fds[0]);
     if (number.empty()) {
         throw std::runtime_error("Xvfb reported no display within 20 s; see " +
@@ -91,7 +83,8 @@ XSession::XSession(int dots_per_inch, const std::filesystem::path& logs) : logs_
     Tool({"xrdb", "-merge"}, "Xft.dpi: " + std::to_string(dots_per_inch) + "\n");
 
     window_manager_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"openbox", "--config-file", WindowManagerConfig(logs_).string()},
+        std::vector<std::string>{"openbox", "--config-file",
+                                 WindowManagerConfig(logs_, window_rules).string()},
         ClientOptions("openbox.log"));
     // A window mapped while openbox is still starting stays unmapped for good. openbox announces
     // itself early; the list of its clients comes last, as its startup ends.
@@ -108,6 +101,7 @@ XSession::XSession(int dots_per_inch, const std::filesystem::path& logs) : logs_
 }
 
 XSession::~XSession() {
+    client_.reset();
     clipboard_owners_.clear();
     window_manager_.reset();
     server_.reset();
@@ -143,15 +137,16 @@ void XSession::Xdotool(const std::vector<std::string>& args) {
 }
 
 void XSession::SetClipboard(const std::string& text) {
-    std::erase_if(clipboard_owners_, [](const auto& owner) { return !owner->Running(); });
-    // -quiet keeps xclip in the foreground, so its id is known; it ends once another client
-    // takes the clipboard.
-    ChildProcess::Options owner = ClientOptions("xclip.log");
-    owner.input = text;
-    clipboard_owners_.push_back(std::make_unique<ChildProcess>(
-        std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard", "-i"}, owner));
+    std::erase_if(clipboard_owners_, [](const auto& owner) { return !owner->Owning(); });
+    clipboard_owners_.push_back(std::make_unique<ClipboardOwner>(display_, text));
     if (!WaitUntil([&] { return Clipboard() == text; }, 5s)) {
-        throw std::runtime_error("xclip did not take the clipboard within 5 s");
+        throw std::runtime_error("the clipboard did not offer its new text within 5 s");
+    }
+    // Wine keeps a view of the X clipboard of its own and notices a new owner in its own time;
+    // until then a paste gives what the program copied last, and a copy of the program's may
+    // be lost. It asks the new owner what it holds as soon as it notices.
+    if (UnderWine() && !clipboard_owners_.back()->WaitForTargetsRequest(5s)) {
+        throw std::runtime_error("Wine did not notice the clipboard's new owner within 5 s");
     }
 }
 
@@ -168,6 +163,11 @@ QImage XSession::Screenshot(unsigned long window) {
         QImage::fromData(QByteArray(ppm.data(), static_cast<qsizetype>(ppm.size())), "PPM");
     if (image.isNull()) throw std::runtime_error("import gave no readable screenshot");
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+XClient& XSession::Client() {
+    if (!client_) client_ = std::make_unique<XClient>(display_);
+    return *client_;
 }
 
 }  // namespace window_test

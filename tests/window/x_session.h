@@ -10,15 +10,20 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/window/clipboard_owner.h"
 #include "tests/window/process.h"
+#include "tests/window/x_client.h"
 
 namespace window_test {
 
 // A virtual X server of its own, with openbox managing its windows, at a given number of pixels
-// per inch. Everything a test does to a window goes through the X tools a user's session has.
+// per inch. Everything a test does to a window goes through the X tools a user's session has,
+// or through a client of the test's own where they tell too little.
 class XSession {
   public:
-    XSession(int dots_per_inch, const std::filesystem::path& logs);
+    // `window_rules` are openbox's <application> entries, as a user's configuration has them.
+    XSession(int dots_per_inch, const std::filesystem::path& logs,
+             const std::string& window_rules = {});
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -27,6 +32,8 @@ class XSession {
     [[nodiscard]] const std::filesystem::path& Logs() const { return logs_; }
     // How to start a client of this server, its output going to `log` beside the others.
     [[nodiscard]] ChildProcess::Options ClientOptions(const std::string& log) const;
+    // Sets a variable for every client started from now on, as a desktop session does.
+    void Export(const std::string& name, const std::string& value) { env_[name] = value; }
 
     // Runs an X tool against this server; throws when it fails.
     std::string Tool(const std::vector<std::string>& argv, std::string_view input = {});
@@ -36,7 +43,8 @@ class XSession {
     // xdotool, with its arguments as they would be typed.
     void Xdotool(const std::vector<std::string>& args);
 
-    // Puts `text` on the clipboard, owned by a helper process, and waits until it is there.
+    // Puts `text` on the clipboard, owned by a client of the test's own, and waits until it is
+    // there.
     void SetClipboard(const std::string& text);
     // What the clipboard holds; empty when no one offers it.
     [[nodiscard]] std::optional<std::string> Clipboard();
@@ -44,13 +52,17 @@ class XSession {
     // A screenshot of one window's inside, as the server holds it.
     [[nodiscard]] QImage Screenshot(unsigned long window);
 
+    // The test's own connection to the server, made on first use.
+    [[nodiscard]] XClient& Client();
+
   private:
     std::filesystem::path logs_;
     std::unique_ptr<ChildProcess> server_;
     std::string display_;
     Environment env_;
     std::unique_ptr<ChildProcess> window_manager_;
-    std::vector<std::unique_ptr<ChildProcess>> clipboard_owners_;
+    std::vector<std::unique_ptr<ClipboardOwner>> clipboard_owners_;
+    std::unique_ptr<XClient> client_;
 };
 
 }  // namespace window_test

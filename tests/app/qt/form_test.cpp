@@ -150,6 +150,35 @@ TEST_F(FormTest, ClickSpaceAndEnterPressTheButtons) {
     }
 }
 
+// Both Enter keys press a focused button, the keypad's too; held modifiers leave the key to Qt,
+// which presses nothing.
+TEST_F(FormTest, EitherEnterKeyPressesAFocusedButtonUnlessAModifierIsHeld) {
+    ShowNormally();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int presses;
+    } cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, 1},
+        {Qt::Key_Enter, Qt::KeypadModifier, 1},
+        {Qt::Key_Return, Qt::ControlModifier, 0},
+        {Qt::Key_Return, Qt::AltModifier, 0},
+        {Qt::Key_Return, Qt::ShiftModifier, 0},
+        {Qt::Key_Enter, Qt::KeypadModifier | Qt::ControlModifier, 0},
+        {Qt::Key_Enter, Qt::KeypadModifier | Qt::AltModifier, 0},
+        {Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier, 0},
+    };
+    for (TButton* button : {form_->Button1, form_->Button2}) {
+        for (const auto& c : cases) {
+            button->setFocus(Qt::TabFocusReason);
+            QSignalSpy clicks(button, &QAbstractButton::clicked);
+            QTest::keyClick(button, c.key, c.modifiers);
+            EXPECT_EQ(clicks.count(), c.presses) << button->objectName().toStdString() << ", key "
+                                                 << c.key << ", modifiers " << c.modifiers.toInt();
+        }
+    }
+}
+
 TEST_F(FormTest, StartCommandDrawsTheStoredRowCountWhateverTheText) {
     ShowNormally();
     form_->Edit1->Tag = 4;

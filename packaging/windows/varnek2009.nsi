@@ -1,0 +1,149 @@
+; SPDX-License-Identifier: MIT
+; The Windows installer: for the current user (the default) or for every user of the machine,
+; with a Start-menu shortcut, an entry in the list of installed programs, and an uninstaller that
+; takes all of it away again. Silent with /S; /AllUsers or /CurrentUser choose without asking,
+; and /D=FOLDER, last on the command line, names another folder.
+;
+; makensis -DVERSION=1.0.0 -DPROGRAM=varnek2009.exe -DLICENSE_FILE=LICENSE -DICON=varnek2009.ico
+;          -DPUBLISHER="..." -DHOMEPAGE=https://... -DOUTFILE=setup.exe varnek2009.nsi
+
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+ManifestDPIAware true
+
+!define NAME varnek2009
+!define UNINSTALL_LIST "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+!define UNINSTALL_KEY "${UNINSTALL_LIST}\${NAME}"
+
+!define MULTIUSER_EXECUTIONLEVEL Highest
+!define MULTIUSER_MUI
+!define MULTIUSER_INSTALLMODE_COMMANDLINE
+!define MULTIUSER_INSTALLMODE_DEFAULT_CURRENTUSER
+!define MULTIUSER_INSTALLMODE_INSTDIR ${NAME}
+!define MULTIUSER_USE_PROGRAMFILES64
+!include MultiUser.nsh
+!include MUI2.nsh
+!include LogicLib.nsh
+
+Name "VARNEK2009"
+OutFile "${OUTFILE}"
+BrandingText "${NAME} ${VERSION}"
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1033 ProductName "${NAME}"
+VIAddVersionKey /LANG=1033 ProductVersion "${VERSION}"
+VIAddVersionKey /LANG=1033 CompanyName "${PUBLISHER}"
+VIAddVersionKey /LANG=1033 FileDescription "${NAME} setup"
+VIAddVersionKey /LANG=1033 FileVersion "${VERSION}"
+VIAddVersionKey /LANG=1033 LegalCopyright "MIT licence"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${NAME}.exe"
+
+!insertmacro MUI_PAGE_LICENSE "${LICENSE_FILE}"
+!insertmacro MULTIUSER_PAGE_INSTALLMODE
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE English
+
+Function .onInit
+  ; /D= has named the folder by now, and MultiUser would put its default over it.
+  StrCpy $0 $INSTDIR
+  !insertmacro MULTIUSER_INIT
+  ${If} $0 != ""
+    StrCpy $INSTDIR $0
+  ${EndIf}
+FunctionEnd
+
+Function un.onInit
+  !insertmacro MULTIUSER_UNINIT
+  ; Started from the folder by hand rather than from the list of programs, the uninstaller learns
+  ; how it was installed from the entry that names its folder.
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" InstallLocation
+  ReadRegStr $1 HKCU "${UNINSTALL_KEY}" InstallLocation
+  ${If} $0 == $INSTDIR
+    Call un.MultiUser.InstallMode.AllUsers
+  ${ElseIf} $1 == $INSTDIR
+    Call un.MultiUser.InstallMode.CurrentUser
+  ${EndIf}
+FunctionEnd
+
+Section
+  ; A first installation may make the folder above the program's and the list of uninstall
+  ; entries; the uninstaller takes away what this one made, once nothing else is in it.
+  ; A later installation over this one keeps what the first recorded.
+  ${GetParent} "$INSTDIR" $0
+  StrCpy $1 ""
+  ${IfNot} ${FileExists} "$0\*.*"
+    StrCpy $1 "$0"
+  ${EndIf}
+  ClearErrors
+  EnumRegKey $2 SHCTX "${UNINSTALL_LIST}" 0
+  ${If} ${Errors}
+    StrCpy $2 1
+  ${Else}
+    StrCpy $2 0
+  ${EndIf}
+
+  SetOutPath "$INSTDIR"
+  File "/oname=${NAME}.exe" "${PROGRAM}"
+  File "/oname=LICENSE.txt" "${LICENSE_FILE}"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\${NAME}.exe" "" "$INSTDIR\${NAME}.exe" 0
+
+  ; SHCTX is HKLM for every user and HKCU for one, as MultiUser set the shell's context.
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" DisplayName "${NAME}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" DisplayVersion "${VERSION}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" Publisher "${PUBLISHER}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" URLInfoAbout "${HOMEPAGE}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" DisplayIcon "$INSTDIR\${NAME}.exe,0"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" InstallLocation "$INSTDIR"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" UninstallString \
+    '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" QuietUninstallString \
+    '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode /S'
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" NoModify 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" NoRepair 1
+  SectionGetSize 0 $0
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" EstimatedSize $0
+  ${If} $1 != ""
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" MadeFolder "$1"
+  ${EndIf}
+  ${If} $2 = 1
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" MadeUninstallList 1
+  ${EndIf}
+SectionEnd
+
+Section Uninstall
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" MadeFolder
+  ReadRegDWORD $1 SHCTX "${UNINSTALL_KEY}" MadeUninstallList
+  Delete "$SMPROGRAMS\${NAME}.lnk"
+  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  ${If} $1 = 1
+    DeleteRegKey /ifempty SHCTX "${UNINSTALL_LIST}"
+  ${EndIf}
+  Delete "$INSTDIR\${NAME}.exe"
+  Delete "$INSTDIR\LICENSE.txt"
+  ; This runs from a copy of the uninstaller, started by the one in the folder, which may still
+  ; be ending: give it a few seconds, then leave the rest to the next restart.
+  StrCpy $2 0
+  ${Do}
+    ClearErrors
+    Delete "$INSTDIR\uninstall.exe"
+    ${IfNot} ${Errors}
+      ${ExitDo}
+    ${EndIf}
+    Sleep 100
+    IntOp $2 $2 + 1
+  ${LoopUntil} $2 >= 50
+  Delete /REBOOTOK "$INSTDIR\uninstall.exe"
+  RMDir /REBOOTOK "$INSTDIR"
+  ${If} $0 != ""
+    RMDir "$0"
+  ${EndIf}
+SectionEnd

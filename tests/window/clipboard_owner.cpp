@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+#include "tests/window/clipboard_owner.h"
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include "tests/window/xcb_util.h"
+
+namespace window_test {
+
+ClipboardOwner::ClipboardOwner(const std::string& display, std::string text)
+    : text_(std::move(text)) {
+    connection_ = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(connection_) != 0) {
+        xcb_disconnect(connection_);
+        throw std::runtime_error("cannot connect to " + display + " to own the clipboard");
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    window_ = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+    clipboard_ = InternAtom(connection_, "CLIPBOARD");
+    targets_ = InternAtom(connection_, "TARGETS");
+    utf8_ = InternAtom(connection_, "UTF8_STRING");
+    stop_ = InternAtom(connection_, "VARNEK2009_TEST_STOP");
+    xcb_set_selection_owner(connection_, window_, clipboard_, XCB_CURRENT_TIME);
+    const XcbOwned<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, clipboard_), nullptr));
+    if (!owner || owner->owner != window_) {
+        xcb_disconnect(connection_);
+        throw std::runtime_error("could not take the clipboard");
+    }
+    server_ = std::thread([this] { Serve(); });
+}
+
+ClipboardOwner::~ClipboardOwner() {
+    // A message to its own window wakes the server, which then ends.
+    xcb_client_message_event_t stop{};
+    stop.response_type = XCB_CLIENT_MESSAGE;
+    stop.format = 32;
+    stop.window = window_;
+    stop.type = stop_;
+    xcb_send_event(connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&stop));
+    xcb_flush(connection_);
+    server_.join();
+    xcb_disconnect(connection_);
+}
+
+bool ClipboardOwner::WaitForTargetsRequest(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return asked_.wait_for(lock, timeout, [this] { return targets_requests_ > 0; });
+}
+
+void ClipboardOwner::Serve() {
+    while (true) {
+        const XcbOwned<xcb_generic_event_t> event(xcb_wait_for_event(connection_));
+        if (!event) return;
+        switch (event->response_type & 0x7f) {
+            case XCB_CLIENT_MESSAGE:
+                return;
+            case XCB_SELECTION_CLEAR:
+                owning_ = false;
+                break;
+            case XCB_SELECTION_REQUEST: {
+                const auto& request =
+                    *reinterpret_cast<xcb_selection_request_event_t*>(event.get());
+                xcb_selection_notify_event_t answer{};
+                answer.response_type = XCB_SELECTION_NOTIFY;
+                answer.time = request.time;
+                answer.requestor = request.requestor;
+                answer.selection = request.selection;
+                answer.target = request.target;
+                answer.property = request.property == XCB_NONE ? request.target : request.property;
+                if (!owning_) {
+                    answer.property = XCB_NONE;
+                } else if (request.target == targets_) {
+                    const std::array<std::uint32_t, 2> held{targets_, utf8_};
+                    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor,
+                                        answer.property, XCB_ATOM_ATOM, 32, held.size(),
+                                        held.data());
+                    const std::lock_guard lock(mutex_);
+                    ++targets_requests_;
+                    asked_.notify_all();
+                } else if (request.target == utf8_ || request.target == XCB_ATOM_STRING) {
+                    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor,
+                                        answer.property, request.target, 8,
+                                        static_cast<std::uint32_t>(text_.size()), text_.data());
+                } else {
+                    answer.property = XCB_NONE;
+                }
+                xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                               reinterpret_cast<const char*>(&answer));
+                xcb_flush(connection_);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace window_test

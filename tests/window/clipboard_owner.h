@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct xcb_connection_t;
+
+namespace window_test {
+
+// Holds the clipboard with a text, on a window and a connection of its own, and answers every
+// request for it until another client takes the clipboard or the owner goes. It counts the
+// requests for the list of what it holds: a program that keeps its own view of the clipboard,
+// as Wine does, asks for that list as soon as it notices the new owner.
+class ClipboardOwner {
+  public:
+    ClipboardOwner(const std::string& display, std::string text);
+    ~ClipboardOwner();
+    ClipboardOwner(const ClipboardOwner&) = delete;
+    ClipboardOwner& operator=(const ClipboardOwner&) = delete;
+
+    // Whether someone asked what the clipboard holds within `timeout`.
+    bool WaitForTargetsRequest(std::chrono::milliseconds timeout);
+    [[nodiscard]] bool Owning() const { return owning_; }
+
+  private:
+    void Serve();
+
+    xcb_connection_t* connection_ = nullptr;
+    std::uint32_t window_ = 0;
+    std::uint32_t clipboard_ = 0;
+    std::uint32_t targets_ = 0;
+    std::uint32_t utf8_ = 0;
+    std::uint32_t stop_ = 0;
+    std::string text_;
+    std::atomic<bool> owning_{true};
+    std::mutex mutex_;
+    std::condition_variable asked_;
+    int targets_requests_ = 0;
+    std::thread server_;
+};
+
+}  // namespace window_test
