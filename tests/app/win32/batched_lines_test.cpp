@@ -76,17 +76,7 @@ class WatchedLines final : public BatchedLines {
     void BatchEnded(bool edited) override { edited_batches += edited ? 1 : 0; }
 };
 
-const std::vector<std::string> kStarts = {
-    "",
-    "a",
-    "a\r\n",
-    "a\r\nb",
-    "\r\n\r\n",
-    "x\r\n\r\ny\r\n",
-    "      1\r\n  1  2  1\r\n",
-    TypedLines(250, false),
-    TypedLines(250, true),
-};
+const std::vector<std::string> kStarts = win32_testing::StartTexts();
 
 const std::vector<std::vector<Rendering>> kRenderings = {
     {{2, 200}},           {{3, 200}, {3, 200}},  {{4, 62}},

@@ -14,6 +14,7 @@
 #include "app/win32/win32_text.h"
 #include "emblem/paint_emblem.h"
 #include "tests/app/win32/win32_testing.h"
+#include "tests/support/text_extent.h"
 
 namespace app {
 void PrintTo(const Bounds& b, std::ostream* out) {
@@ -29,21 +30,6 @@ using win32_testing::Pump;
 using win32_testing::WindowText;
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
-
-// The extent of `text` in the font the stored layout names, at `height`.
-SIZE Measured(int height, std::wstring_view text) {
-    const HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                   DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
-    const HDC dc = CreateCompatibleDC(nullptr);
-    const HGDIOBJ previous = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    DeleteObject(font);
-    return size;
-}
 
 LOGFONTW FontOf(HWND window) {
     LOGFONTW font{};
@@ -79,7 +65,7 @@ TEST_P(LayoutTest, EveryControlLiesWhereTheScalingPutsIt) {
     const TForm1 form(Instance(), pixels_per_inch);
     const app::Layout& stored = app::kStoredLayout;
     const int font_height = app::ScaledFontHeight(stored, pixels_per_inch);
-    const int line_height = Measured(font_height, L"0").cy;
+    const int line_height = TextExtent({stored.form.font.name, font_height}, "0").cy;
     const app::Layout expected = app::ScaleLayout(stored, pixels_per_inch, line_height);
     EXPECT_EQ(form.AppliedLayout(), expected);
 
@@ -107,7 +93,7 @@ TEST_P(LayoutTest, EveryControlLiesWhereTheScalingPutsIt) {
          {std::pair{app::kLabel1, expected.controls[app::kLabel1].font->height},
           std::pair{app::kLabel2, font_height}}) {
         const app::ControlRecord& label = expected.controls[index];
-        const SIZE caption = Measured(height, Widen(label.text));
+        const SIZE caption = TextExtent({stored.form.font.name, height}, label.text);
         EXPECT_EQ(form.Control(index).Bounds(),
                   (app::Bounds{label.bounds.left, label.bounds.top, caption.cx, caption.cy}))
             << label.name;

@@ -76,15 +76,7 @@ class MemoLinesTest : public testing::Test {
 };
 
 TEST_F(MemoLinesTest, RenderingsLeaveTheTextThePlainModelLeaves) {
-    const std::vector<std::string> starts = {"",
-                                             "a",
-                                             "a\r\n",
-                                             "a\r\nb",
-                                             "\r\n\r\n",
-                                             "x\r\n\r\ny\r\n",
-                                             "      1\r\n  1  2  1\r\n",
-                                             "Щ\r\n" + TypedLines(230, false),
-                                             TypedLines(230, true)};
+    const std::vector<std::string> starts = win32_testing::StartTexts();
     const std::vector<std::vector<Rendering>> renderings = {
         {{2, 200}, {2, 200}},  {{3, 200}, {3, 200}},  {{4, 62}},
         {{62, 62}, {62, 200}}, {{10, 200}, {5, 200}}, {{62, 200}, {62, 200}, {62, 200}, {62, 200}},

@@ -56,6 +56,20 @@ inline std::string TypedLines(int lines, bool closed) {
     return text;
 }
 
+// Texts a memo can hold when a rendering begins: empty, without a line break, ending with one or
+// with an empty line, the start-up text, and long texts below any reset span.
+inline std::vector<std::string> StartTexts() {
+    return {"",
+            "a",
+            "a\r\n",
+            "a\r\nb",
+            "\r\n\r\n",
+            "x\r\n\r\ny\r\n",
+            "      1\r\n  1  2  1\r\n",
+            "Щ\r\n" + TypedLines(250, false),
+            TypedLines(250, true)};
+}
+
 // One rendering: the row count and the lines it resets.
 struct Rendering {
     int rows;

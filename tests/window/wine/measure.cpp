@@ -15,25 +15,9 @@
 
 #include "app/layout_scaling.h"
 #include "app/stored_layout.h"
-#include "app/win32/win32_text.h"
+#include "tests/support/text_extent.h"
 
 namespace {
-
-SIZE Extent(const app::FontSpec& font, std::string_view text) {
-    const HFONT handle =
-        CreateFontW(font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                    DEFAULT_PITCH | FF_DONTCARE, Widen(font.name).c_str());
-    const HDC dc = CreateCompatibleDC(nullptr);
-    const HGDIOBJ previous = SelectObject(dc, handle);
-    const std::wstring wide = Widen(text);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), &size);
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    DeleteObject(handle);
-    return size;
-}
 
 void PrintExtent(const app::FontSpec& font, std::string_view text) {
     std::string hex;
@@ -42,7 +26,7 @@ void PrintExtent(const app::FontSpec& font, std::string_view text) {
         hex += kDigits[c >> 4];
         hex += kDigits[c & 0xF];
     }
-    const SIZE size = Extent(font, text);
+    const SIZE size = TextExtent(font, text);
     std::printf("extent %d %s %ld %ld\n", font.height, hex.c_str(), size.cx, size.cy);
 }
 
@@ -63,7 +47,7 @@ int main() {
                                     app::ScaledFontHeight(stored, pixels_per_inch)};
     PrintExtent(window_font, "0");
     const app::Layout scaled =
-        app::ScaleLayout(stored, pixels_per_inch, Extent(window_font, "0").cy);
+        app::ScaleLayout(stored, pixels_per_inch, TextExtent(window_font, "0").cy);
     for (const app::ControlRecord& control : scaled.controls) {
         if (control.control_class != app::ControlClass::kLabel) continue;
         PrintExtent(control.font.value_or(window_font), control.text);
