@@ -51,11 +51,11 @@ void WithoutLengthLimit(HWND edit) { SendMessageW(edit, EM_SETLIMITTEXT, 0, 0); 
 
 }  // namespace
 
-TFont::TFont(const app::FontSpec& spec)
-    : handle_(CreateFontW(spec.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+TFont::TFont(const app::FontSpec& stored)
+    : handle_(CreateFontW(stored.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          DEFAULT_PITCH | FF_DONTCARE, Widen(spec.name).c_str())) {
-    if (!handle_) throw std::runtime_error("Cannot make the font " + std::string(spec.name));
+                          DEFAULT_PITCH | FF_DONTCARE, Widen(stored.name).c_str())) {
+    if (!handle_) throw std::runtime_error("Cannot make the font " + std::string(stored.name));
 }
 
 TFont::~TFont() { DeleteObject(handle_); }

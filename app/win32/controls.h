@@ -20,7 +20,7 @@
 // A GDI font, deleted with its owner.
 class TFont {
   public:
-    explicit TFont(const app::FontSpec& spec);
+    explicit TFont(const app::FontSpec& stored);
     ~TFont();
     TFont(const TFont&) = delete;
     TFont& operator=(const TFont&) = delete;
