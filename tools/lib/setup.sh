@@ -2,7 +2,7 @@
 # Shared by tools/run and tools/test: installs what is missing, then configures and builds.
 # Sourced, not run.
 
-readonly BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev fonts-liberation2 fontconfig)
+readonly BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libfontconfig-dev fonts-liberation2 fontconfig)
 readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxcb-damage0-dev dpkg-dev file desktop-file-utils appstream
   xvfb openbox xdotool xclip imagemagick x11-utils x11-xserver-utils clang libclang-rt-14-dev)
 readonly HEADLESS_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils x11-xserver-utils)
