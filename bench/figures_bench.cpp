@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The rendering against its floor; the start command and the auto redraw on the real widget,
 // each against the simple way of showing the same text and against one repaint of a text box
-// that holds it already; the emblem painting. Prints the table rows these figures make after
-// the benchmarks' own report, which goes to standard error.
+// that holds it already, the start command also against the fewest edits that write its text;
+// the emblem painting. Prints the table rows these figures make after the benchmarks' own
+// report, which goes to standard error.
 
 #include <benchmark/benchmark.h>
 #include <QEvent>
@@ -265,6 +266,7 @@ void TimeFewestEdits(benchmark::State& state, Command command, Memo memo) {
     Fixture& fixture = FixtureFor(memo);
     const QStringList before = fixture.text.split(QLatin1Char('\n'));
     const QStringList after = result.text.split(QLatin1Char('\n'));
+    if (after.size() < before.size()) Fail("the rendering took lines away");
     qsizetype rewritten = 0;
     for (qsizetype j = 0; j < before.size(); ++j) {
         if (before[j] != after[j]) rewritten = j + 1;
