@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "app/qt/application.h"
 #include "app/qt/desktop_display.h"
+#include "app/qt/font_configuration.h"
 #include "app/qt/startup_show_state.h"
 
 TForm1* Form1 = nullptr;
 
 int main(int argc, char** argv) {
     if (!UseDesktopDisplay(argc > 0 ? argv[0] : "")) return 1;
+    FontConfigurationLoad fonts;
     TApplication application(argc, argv);
+    fonts.Wait();  // before the window lays out its first text
     Application->Initialize();
     Application->CreateForm(Form1);
     return Application->Run(StartupShowState());
