@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The rendering against its floor, the start command and the auto redraw on the real widget,
-// and the emblem painting. Prints the table rows these figures make after the benchmarks' own
+// The rendering against its floor; the start command and the auto redraw on the real widget,
+// each against the simple way of showing the same text and against one repaint of a text box
+// that holds it already, the start command also against the fewest edits that write its text;
+// the emblem painting. Prints the table rows these figures make after the benchmarks' own
 // report, which goes to standard error.
 
 #include <benchmark/benchmark.h>
 #include <QEvent>
 #include <QImage>
+#include <QScrollBar>
+#include <QStringList>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <chrono>
@@ -27,6 +32,10 @@
 #include "emblem/paint_emblem.h"
 #include "triangle/line_list.h"
 #include "triangle/render_triangle.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 namespace {
 
@@ -90,6 +99,35 @@ class PaintCounter final : public QObject {
 };
 
 enum class Memo { kStartupText, kLargeText };
+enum class Command { kStart, kAuto };
+
+// How a command is set up and given, and what it is called in the checks.
+struct Steps {
+    const char* what;
+    void (*prepare)(TForm1&);
+    void (*act)(TForm1&);
+};
+
+const Steps& StepsOf(Command command) {
+    static const Steps start{"the start command", [](TForm1& form) { form.Edit1->Tag = kRows; },
+                             [](TForm1& form) { form.Button1Click(form.Button1); }};
+    // The keystroke that completes "62" after "6": one change, one auto redraw at 62 rows (a
+    // text worth more is corrected and redraws twice).
+    static const Steps redraw{
+        "the auto redraw",
+        [](TForm1& form) {
+            form.Button2->Tag = 0;
+            form.Edit1->setText(QStringLiteral("6"));
+            form.Button2->Tag = 1;
+        },
+        [](TForm1& form) {
+            QTest::keyClick(form.Edit1, Qt::Key_2);
+            if (form.Edit1->text() != QLatin1String("62") || form.Edit1->Tag != kRows) {
+                Fail("the keystroke did not make the row count 62");
+            }
+        }};
+    return command == Command::kStart ? start : redraw;
+}
 
 // One shown window per size of text box, kept across repetitions; every iteration puts the
 // text box back as the case says before it is timed again.
@@ -107,14 +145,20 @@ struct Fixture {
     }
 };
 
-// Emptied before the application object goes.
-std::map<Memo, Fixture>& Fixtures() {
-    static std::map<Memo, Fixture> fixtures;
-    return fixtures;
+// Emptied before the application object goes, with every other window of the benchmarks.
+struct Windows {
+    std::map<Memo, Fixture> fixtures;
+    std::map<std::pair<Command, Memo>, std::unique_ptr<TForm1>> floors;
+    std::unique_ptr<TForm1> simple_way_host;
+};
+
+Windows& Shown() {
+    static Windows windows;
+    return windows;
 }
 
 Fixture& FixtureFor(Memo memo) {
-    Fixture& fixture = Fixtures()[memo];
+    Fixture& fixture = Shown().fixtures[memo];
     if (fixture.form) return fixture;
     fixture.form = bench::ShowForm();
     if (memo == Memo::kLargeText) {
@@ -126,66 +170,177 @@ Fixture& FixtureFor(Memo memo) {
     return fixture;
 }
 
+// What a command leaves in the text box, and where the text box is scrolled to then.
+struct Result {
+    QString text;
+    QPoint scrolled;
+};
+
+QPoint ScrollPosition(const TMemo& memo) {
+    return {memo.horizontalScrollBar()->value(), memo.verticalScrollBar()->value()};
+}
+
+const Result& ResultOf(Command command, Memo memo) {
+    static std::map<std::pair<Command, Memo>, Result> results;
+    const auto [it, made] = results.try_emplace({command, memo});
+    if (made) {
+        Fixture& fixture = FixtureFor(memo);
+        const Steps& steps = StepsOf(command);
+        fixture.Restore();
+        steps.prepare(*fixture.form);
+        steps.act(*fixture.form);
+        bench::ProcessEvents();
+        it->second = {fixture.form->Memo1->toPlainText(), ScrollPosition(*fixture.form->Memo1)};
+        fixture.Restore();
+    }
+    return it->second;
+}
+
 // Checks, the first time a case runs, that the timed step did what the case says: the rows
 // went into the text box, and the text box was repainted inside the timed region.
-void CheckRendered(const Fixture& fixture, const PaintCounter& counter, const char* what) {
+void CheckRendered(const Fixture& fixture, int paints, const char* what) {
     const TMemo& memo = *fixture.form->Memo1;
     const QTextDocument* document = memo.document();
     const bool added = document->blockCount() == fixture.snapshot->Blocks() + kRows - 2;
     const QString last_row = document->findBlockByNumber(kRows - 1).text();
-    if (!added || last_row.size() != 996 || counter.paints == 0) {
+    if (!added || last_row.size() != 996 || paints == 0) {
         Fail(std::string(what) + " did not render and repaint 62 rows");
     }
 }
 
-template <typename Prepare, typename Act>
-void TimeOnWidget(benchmark::State& state, Memo memo, const char* what, Prepare prepare, Act act) {
+void CheckShows(const TMemo& box, int paints, const Result& result, const char* what) {
+    if (paints == 0 || box.toPlainText() != result.text || ScrollPosition(box) != result.scrolled) {
+        Fail(std::string(what) + " did not repaint the same text, scrolled the same way");
+    }
+}
+
+struct Timed {
+    double seconds;
+    int paints;  // of the watched widget
+};
+
+// Run under callgrind with --collect-atstart=no, only the timed regions on the widget count.
+void ToggleProfiling() {
+#ifdef CALLGRIND_TOGGLE_COLLECT
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
+}
+
+// Times `act` and the repaint it causes, which is part of what the user waits for.
+template <typename Act>
+Timed TimeWithRepaint(QWidget& watched, Act act) {
+    PaintCounter counter;
+    watched.installEventFilter(&counter);
+    ToggleProfiling();
+    const auto start = Clock::now();
+    act();
+    bench::ProcessEvents();
+    const auto stop = Clock::now();
+    ToggleProfiling();
+    watched.removeEventFilter(&counter);
+    return {Seconds(stop - start), counter.paints};
+}
+
+void TimeCommand(benchmark::State& state, Command command, Memo memo) {
     Fixture& fixture = FixtureFor(memo);
-    static std::map<std::pair<std::string, Memo>, bool> checked;
-    bool& done = checked[{what, memo}];
+    TForm1& form = *fixture.form;
+    const Steps& steps = StepsOf(command);
+    bool checked = false;
     for (auto _ : state) {
         fixture.Restore();
-        prepare(*fixture.form);
+        steps.prepare(form);
         bench::ProcessEvents();
-
-        PaintCounter counter;
-        if (!done) fixture.form->Memo1->viewport()->installEventFilter(&counter);
-        const auto start = Clock::now();
-        act(*fixture.form);
-        bench::ProcessEvents();  // the repaint is part of what the user waits for
-        const auto stop = Clock::now();
-        state.SetIterationTime(Seconds(stop - start));
-        if (!done) {
-            fixture.form->Memo1->viewport()->removeEventFilter(&counter);
-            CheckRendered(fixture, counter, what);
-            done = true;
-        }
+        const Timed timed = TimeWithRepaint(*form.Memo1->viewport(), [&] { steps.act(form); });
+        state.SetIterationTime(timed.seconds);
+        if (!checked) CheckRendered(fixture, timed.paints, steps.what);
+        checked = true;
     }
     fixture.Restore();
 }
 
-void StartCommand(benchmark::State& state, Memo memo) {
-    TimeOnWidget(
-        state, memo, "the start command", [](TForm1& form) { form.Edit1->Tag = kRows; },
-        [](TForm1& form) { form.Button1Click(form.Button1); });
+// The same text written into the same text box with the fewest edits its document allows: the
+// lines the rendering rewrites in one replacement, the lines it adds in one insertion at the
+// end. The text is made beforehand, so this is what writing it costs in Qt alone.
+void TimeFewestEdits(benchmark::State& state, Command command, Memo memo) {
+    const Result& result = ResultOf(command, memo);
+    Fixture& fixture = FixtureFor(memo);
+    const QStringList before = fixture.text.split(QLatin1Char('\n'));
+    const QStringList after = result.text.split(QLatin1Char('\n'));
+    if (after.size() < before.size()) Fail("the rendering took lines away");
+    qsizetype rewritten = 0;
+    for (qsizetype j = 0; j < before.size(); ++j) {
+        if (before[j] != after[j]) rewritten = j + 1;
+    }
+    const bool whole = rewritten == before.size();
+    const QString head = whole ? result.text : after.mid(0, rewritten).join(QLatin1Char('\n'));
+    const QString added = whole ? QString() : QString(after.size() - before.size(), '\n');
+
+    TMemo& box = *fixture.form->Memo1;
+    QTextDocument& document = *box.document();
+    bool checked = false;
+    for (auto _ : state) {
+        fixture.Restore();
+        bench::ProcessEvents();
+        const Timed timed = TimeWithRepaint(*box.viewport(), [&] {
+            document.setUndoRedoEnabled(false);  // as the memo's own edits
+            if (!added.isEmpty()) {
+                QTextCursor end(&document);
+                end.movePosition(QTextCursor::End);
+                end.insertText(added);
+            }
+            QTextCursor cursor(&document);
+            const QTextBlock last = document.findBlockByNumber(static_cast<int>(rewritten) - 1);
+            cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+            cursor.insertText(head);
+            document.setUndoRedoEnabled(true);
+        });
+        state.SetIterationTime(timed.seconds);
+        if (!checked) CheckShows(box, timed.paints, result, "the fewest edits");
+        checked = true;
+    }
+    fixture.Restore();
 }
 
-// The keystroke that completes "62" after "6": one change, one auto redraw at 62 rows (a text
-// worth more is corrected and redraws twice).
-void AutoRedraw(benchmark::State& state, Memo memo) {
-    TimeOnWidget(
-        state, memo, "the auto redraw",
-        [](TForm1& form) {
-            form.Button2->Tag = 0;
-            form.Edit1->setText(QStringLiteral("6"));
-            form.Button2->Tag = 1;
-        },
-        [](TForm1& form) {
-            QTest::keyClick(form.Edit1, Qt::Key_2);
-            if (form.Edit1->text() != QLatin1String("62") || form.Edit1->Tag != kRows) {
-                Fail("the keystroke did not make the row count 62");
-            }
-        });
+// The simple way to show the same result: a fresh text box in the memo's place, given the
+// whole text at once.
+void TimeSimpleWay(benchmark::State& state, Command command, Memo memo) {
+    const Result& result = ResultOf(command, memo);
+    std::unique_ptr<TForm1>& host = Shown().simple_way_host;
+    if (!host) {
+        host = bench::ShowForm();
+        host->Memo1->hide();
+    }
+    bool checked = false;
+    for (auto _ : state) {
+        TMemo box(host->Memo1->parentWidget());
+        box.setGeometry(host->Memo1->geometry());
+        box.show();
+        bench::ProcessEvents();
+        const Timed timed =
+            TimeWithRepaint(*box.viewport(), [&] { box.setPlainText(result.text); });
+        state.SetIterationTime(timed.seconds);
+        if (!checked) CheckShows(box, timed.paints, result, "the simple way");
+        checked = true;
+    }
+}
+
+// The floor: a text box that already holds the result repaints once.
+void TimeRepaint(benchmark::State& state, Command command, Memo memo) {
+    const Result& result = ResultOf(command, memo);
+    std::unique_ptr<TForm1>& form = Shown().floors[{command, memo}];
+    if (!form) {
+        form = bench::ShowForm();
+        form->Memo1->setPlainText(result.text);
+        bench::ProcessEvents();
+    }
+    QWidget& viewport = *form->Memo1->viewport();
+    bool checked = false;
+    for (auto _ : state) {
+        const Timed timed = TimeWithRepaint(viewport, [&viewport] { viewport.update(); });
+        state.SetIterationTime(timed.seconds);
+        if (!checked) CheckShows(*form->Memo1, timed.paints, result, "the floor");
+        checked = true;
+    }
 }
 
 // --- The emblem: each painting is timed on its own and the median kept, as a border drag is a
@@ -264,14 +419,34 @@ class Collector final : public benchmark::ConsoleReporter {
         };
         const char* const render = "RenderTriangle(62, 200), line list";
         add("render", render, "floor", "floor: the same text into a buffer", 3.0, std::nullopt);
-        add("start/startup", "start command N=62, start-up text", "render", render, std::nullopt,
-            5e-3);
-        add("start/large", "start command N=62, 100,000 lines", "start/startup",
-            "start command, start-up text", 1.5, std::nullopt);
-        add("auto/startup", "auto redraw N=62, start-up text", "render", render, std::nullopt,
-            5e-3);
-        add("auto/large", "auto redraw N=62, 100,000 lines", "auto/startup",
-            "auto redraw, start-up text", 1.5, std::nullopt);
+        const char* const simple = "simple way: whole text into a fresh text box";
+        const char* const simple_large = "simple way, 100,000 lines";
+        const char* const repaint = "floor: one repaint of the text box holding it";
+        const char* const repaint_large = "floor, 100,000 lines";
+        const char* const fewest = "fewest edits of the same text, in Qt alone";
+        const char* const fewest_large = "fewest edits, 100,000 lines";
+        const char* const start = "start command N=62, start-up text";
+        const char* const start_large = "start command N=62, 100,000 lines";
+        add("start/startup", start, "simple/start/startup", simple, 1.0, std::nullopt);
+        add("start/startup", start, "repaint/start/startup", repaint, std::nullopt, std::nullopt);
+        add("start/startup", start, "fewest/start/startup", fewest, std::nullopt, std::nullopt);
+        add("start/large", start_large, "simple/start/large", simple_large, 1.0, std::nullopt);
+        add("start/large", start_large, "repaint/start/large", repaint_large, std::nullopt,
+            std::nullopt);
+        add("start/large", start_large, "fewest/start/large", fewest_large, std::nullopt,
+            std::nullopt);
+        add("start/large", start_large, "start/startup", "start command, start-up text", 1.5,
+            std::nullopt);
+        const char* const redraw = "auto redraw N=62, start-up text";
+        const char* const redraw_large = "auto redraw N=62, 100,000 lines";
+        add("auto/startup", redraw, "simple/auto/startup", simple, std::nullopt, 5e-3);
+        add("auto/startup", redraw, "repaint/auto/startup", repaint, std::nullopt, std::nullopt);
+        add("auto/large", redraw_large, "simple/auto/large", simple_large, std::nullopt,
+            std::nullopt);
+        add("auto/large", redraw_large, "repaint/auto/large", repaint_large, std::nullopt,
+            std::nullopt);
+        add("auto/large", redraw_large, "auto/startup", "auto redraw, start-up text", 1.5,
+            std::nullopt);
         add("emblem", "emblem painting (FormCanResize), median", "emblem floor",
             "floor: copy of 105x89 pixels", std::nullopt, 50e-6);
         return rows;
@@ -287,17 +462,36 @@ void Register() {
     };
     repeat(benchmark::RegisterBenchmark("render", RenderTriangleOnLineList)->MinTime(0.05));
     repeat(benchmark::RegisterBenchmark("floor", TriangleFloor)->MinTime(0.05));
-    for (const auto& [name, memo] :
-         {std::pair{"startup", Memo::kStartupText}, std::pair{"large", Memo::kLargeText}}) {
-        repeat(
-            benchmark::RegisterBenchmark((std::string("start/") + name).c_str(), StartCommand, memo)
-                ->UseManualTime()
-                ->Iterations(kWidgetIterations)
-                ->Unit(benchmark::kMillisecond));
-        repeat(benchmark::RegisterBenchmark((std::string("auto/") + name).c_str(), AutoRedraw, memo)
-                   ->UseManualTime()
-                   ->Iterations(kWidgetIterations)
-                   ->Unit(benchmark::kMillisecond));
+    const auto on_widget = [](const std::string& name, auto time, Command command, Memo memo,
+                              int iterations, int repetitions) {
+        benchmark::RegisterBenchmark(name.c_str(), time, command, memo)
+            ->UseManualTime()
+            ->Iterations(iterations)
+            ->Repetitions(repetitions)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
+    };
+    for (const auto& [command_name, command] :
+         {std::pair{"start/", Command::kStart}, std::pair{"auto/", Command::kAuto}}) {
+        for (const auto& [memo_name, memo] :
+             {std::pair{"startup", Memo::kStartupText}, std::pair{"large", Memo::kLargeText}}) {
+            const std::string name = std::string(command_name) + memo_name;
+            on_widget(name, TimeCommand, command, memo, kWidgetIterations, kRepetitions);
+            on_widget("repaint/" + name, TimeRepaint, command, memo, kWidgetIterations,
+                      kRepetitions);
+            if (command == Command::kStart) {
+                on_widget("fewest/" + name, TimeFewestEdits, command, memo, kWidgetIterations,
+                          kRepetitions);
+            }
+            // Giving a text box 100,000 lines at once takes about a hundred times as long as the
+            // command; a few runs tell it well enough.
+            if (memo == Memo::kLargeText) {
+                on_widget("simple/" + name, TimeSimpleWay, command, memo, 1, 3);
+            } else {
+                on_widget("simple/" + name, TimeSimpleWay, command, memo, kWidgetIterations,
+                          kRepetitions);
+            }
+        }
     }
     repeat(benchmark::RegisterBenchmark("emblem", EmblemPainting)
                ->UseManualTime()
@@ -322,7 +516,7 @@ int main(int argc, char** argv) {
     collector.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
-    Fixtures().clear();
+    Shown() = {};
     bench::PrintRows(collector.Rows());
     return 0;
 }

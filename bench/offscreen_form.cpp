@@ -58,12 +58,14 @@ void MemoSnapshot::Restore(TMemo& memo) const {
     QTextDocument* document = memo.document();
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
+    // Two edits, as the memo makes them: one covering the whole text would have the layout
+    // revisit every line in between.
     QTextCursor cursor(document);
-    cursor.beginEditBlock();
     // Everything from the old open line on was added; the open line itself was empty.
     cursor.setPosition(document->findBlockByNumber(blocks_ - 1).position());
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    cursor.beginEditBlock();
     for (std::size_t j = 0; j < head_.size(); ++j) {
         const QTextBlock block = document->findBlockByNumber(static_cast<int>(j));
         if (block.text() == head_[j]) continue;

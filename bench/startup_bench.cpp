@@ -1,29 +1,40 @@
 // SPDX-License-Identifier: MIT
-// Starts a program and two baseline programs in turn on the X display in DISPLAY and compares
-// the time from the start to the first mapped window of each, and their peak resident memory.
-// The baselines are an empty window and the same window showing one label: the second tells how
-// much of the program's start-up is the font system's, which any window with text pays.
+// Starts a program and baseline programs in turn on the X display in DISPLAY and compares, for
+// each, the time from the start to its first mapped window and to the first complete paint of
+// that window, and its peak resident memory.
 //
-// Usage: startup_bench PROGRAM BASELINE TEXT_BASELINE [STARTS]
+// Usage: startup_bench PROGRAM TEXT_WINDOW EMPTY_WINDOW [STARTS]
+//
+// TEXT_WINDOW is the peer the program is held to: a window of the same size showing one line of
+// text in the same font. EMPTY_WINDOW shows nothing; it tells what the font system costs any
+// window with text.
 //
 // Each run: the process is spawned; this client, watching the root window, selects the
-// structure events of every new top-level window and takes the first map of a window whose
-// _NET_WM_PID is the process's; then, once the process has gone idle (painted, waiting for
-// events), the window is asked to close and wait4 gives its peak resident set.
+// structure events of every new top-level window and asks the X server's DAMAGE extension to
+// report each rectangle drawn into it. The first map of a window whose _NET_WM_PID is the
+// process's is its first mapped window; the first moment the rectangles drawn into that window
+// cover all of it, at the size it has then, is its first complete paint. Qt gives its windows
+// no background, so the server fills nothing in by itself; the few rectangles a window manager
+// adds while it frames the window cover only bits of its edges. Then, once the process has gone
+// idle, the window is asked to close and wait4 gives its peak resident set.
 
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,11 +62,51 @@ struct FreeDeleter {
 template <typename T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
 
+// What the X server showed of one start.
+struct Shown {
+    xcb_window_t window = 0;
+    std::optional<Clock::time_point> mapped;
+    std::optional<Clock::time_point> painted;
+};
+
+// The rectangles drawn into one window so far.
+class Drawn {
+  public:
+    void Add(const xcb_rectangle_t& area) { rectangles_.push_back(area); }
+
+    // Whether they cover all of a window of the given size.
+    [[nodiscard]] bool Cover(int width, int height) const {
+        if (width <= 0 || height <= 0) return false;
+        const auto w = static_cast<std::size_t>(width);
+        std::vector<bool> covered(w * static_cast<std::size_t>(height));
+        for (const xcb_rectangle_t& r : rectangles_) {
+            for (int y = std::max(0, int{r.y}); y < std::min(height, r.y + r.height); ++y) {
+                for (int x = std::max(0, int{r.x}); x < std::min(width, r.x + r.width); ++x) {
+                    covered[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)] = true;
+                }
+            }
+        }
+        return std::find(covered.begin(), covered.end(), false) == covered.end();
+    }
+
+  private:
+    std::vector<xcb_rectangle_t> rectangles_;
+};
+
 class XServer {
   public:
     XServer() : connection_(xcb_connect(nullptr, nullptr)) {
         if (xcb_connection_has_error(connection_)) Fail("cannot open the display");
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        const auto* damage = xcb_get_extension_data(connection_, &xcb_damage_id);
+        if (!damage || !damage->present) Fail("the X server has no DAMAGE extension");
+        damage_event_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+        // DAMAGE is defined on top of XFIXES; both versions are agreed before use.
+        const Reply<xcb_xfixes_query_version_reply_t> fixes{xcb_xfixes_query_version_reply(
+            connection_, xcb_xfixes_query_version(connection_, 5, 0), nullptr)};
+        const Reply<xcb_damage_query_version_reply_t> version{xcb_damage_query_version_reply(
+            connection_, xcb_damage_query_version(connection_, 1, 1), nullptr)};
+        if (!fixes || !version) Fail("cannot agree on the DAMAGE extension's version");
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
         net_wm_pid_ = Atom("_NET_WM_PID");
@@ -67,19 +118,26 @@ class XServer {
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
-    // Waits for the first window of `pid` to be mapped; nothing when the process ended first or
-    // the deadline passed.
-    std::optional<xcb_window_t> AwaitMappedWindow(pid_t pid, Clock::time_point deadline) {
-        while (Clock::now() < deadline) {
+    // Follows the first window of `pid` until it is mapped and completely painted; what was not
+    // seen when the process ended or the deadline passed stays empty.
+    Shown Watch(pid_t pid, Clock::time_point deadline) {
+        Shown shown;
+        while (Clock::now() < deadline && !shown.painted) {
             while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
-                if (const auto window = MappedWindowOf(*event, pid)) return window;
+                Handle(*event, pid, shown);
+                if (shown.painted) break;
             }
+            if (shown.painted) break;
             if (xcb_connection_has_error(connection_)) Fail("lost the display");
-            if (waitpid(pid, nullptr, WNOHANG) != 0) return std::nullopt;
+            if (waitpid(pid, nullptr, WNOHANG) != 0) break;
             pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
             poll(&fd, 1, 50);
         }
-        return std::nullopt;
+        for (const auto& [window, damage] : damages_) xcb_damage_destroy(connection_, damage);
+        damages_.clear();
+        drawn_.clear();
+        xcb_flush(connection_);
+        return shown;
     }
 
     // Asks the window to close, as the window manager's close button does.
@@ -111,32 +169,52 @@ class XServer {
         return reply->atom;
     }
 
-    std::optional<xcb_window_t> MappedWindowOf(const xcb_generic_event_t& event, pid_t pid) {
-        switch (event.response_type & 0x7F) {
+    void Handle(const xcb_generic_event_t& event, pid_t pid, Shown& shown) {
+        const auto now = Clock::now();
+        const int type = event.response_type & 0x7F;
+        if (type == damage_event_) {
+            const auto& damage = reinterpret_cast<const xcb_damage_notify_event_t&>(event);
+            Drawn& drawn = drawn_[damage.drawable];
+            drawn.Add(damage.area);
+            if (shown.mapped && damage.drawable == shown.window &&
+                drawn.Cover(damage.geometry.width, damage.geometry.height)) {
+                shown.painted = now;
+            }
+            return;
+        }
+        switch (type) {
             case XCB_CREATE_NOTIFY: {
                 const auto& created = reinterpret_cast<const xcb_create_notify_event_t&>(event);
+                if (created.parent != root_) return;
                 // A window manager reparents a top-level window before mapping it: follow the
                 // window itself, not its parent.
                 const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
                 xcb_change_window_attributes(connection_, created.window, XCB_CW_EVENT_MASK, &mask);
-                // It may have been mapped before the selection took effect.
+                const xcb_damage_damage_t damage = xcb_generate_id(connection_);
+                xcb_damage_create(connection_, damage, created.window,
+                                  XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+                damages_[created.window] = damage;
+                // It may have been mapped, and drawn into, before the selection took effect.
                 const Reply<xcb_get_window_attributes_reply_t> attributes{
                     xcb_get_window_attributes_reply(
                         connection_, xcb_get_window_attributes(connection_, created.window),
                         nullptr)};
                 if (attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED &&
                     PidOf(created.window) == pid) {
-                    return created.window;
+                    Fail("a window was mapped before it could be watched");
                 }
-                return std::nullopt;
+                return;
             }
             case XCB_MAP_NOTIFY: {
                 const auto& mapped = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-                if (PidOf(mapped.window) == pid) return mapped.window;
-                return std::nullopt;
+                if (shown.mapped || PidOf(mapped.window) != pid) return;
+                if (!damages_.contains(mapped.window)) Fail("a mapped window was not watched");
+                shown.window = mapped.window;
+                shown.mapped = now;
+                return;
             }
             default:
-                return std::nullopt;
+                return;
         }
     }
 
@@ -153,9 +231,12 @@ class XServer {
 
     xcb_connection_t* connection_;
     xcb_window_t root_ = 0;
+    int damage_event_ = 0;
     xcb_atom_t net_wm_pid_ = 0;
     xcb_atom_t wm_protocols_ = 0;
     xcb_atom_t wm_delete_window_ = 0;
+    std::map<xcb_window_t, xcb_damage_damage_t> damages_;
+    std::map<xcb_drawable_t, Drawn> drawn_;
 };
 
 // The CPU time the process's main thread has had, in nanoseconds.
@@ -181,7 +262,8 @@ void AwaitIdle(pid_t pid) {
 }
 
 struct Start {
-    double seconds;
+    double mapped_seconds;
+    double painted_seconds;
     double peak_bytes;
 };
 
@@ -193,15 +275,15 @@ Start RunOnce(XServer& x, const char* program) {
     if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) {
         Fail(std::string("cannot start ") + program);
     }
-    const auto window = x.AwaitMappedWindow(pid, start + 30s);
-    const auto mapped = Clock::now();
-    if (!window) {
+    const Shown shown = x.Watch(pid, start + 30s);
+    if (!shown.painted) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
-        Fail(std::string(program) + " showed no window");
+        Fail(std::string(program) +
+             (shown.mapped ? " never painted all of its window" : " showed no window"));
     }
     AwaitIdle(pid);
-    x.Close(*window);
+    x.Close(shown.window);
 
     int status = 0;
     rusage usage{};
@@ -217,14 +299,18 @@ Start RunOnce(XServer& x, const char* program) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         Fail(std::string(program) + " did not exit with code 0");
     }
-    return {std::chrono::duration<double>(mapped - start).count(),
+    const auto since_start = [start](Clock::time_point t) {
+        return std::chrono::duration<double>(t - start).count();
+    };
+    return {since_start(*shown.mapped), since_start(*shown.painted),
             static_cast<double>(usage.ru_maxrss) * 1024.0};  // ru_maxrss is in KiB
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4 || argc > 5) Fail("usage: startup_bench PROGRAM BASELINE TEXT_BASELINE [STARTS]");
+    if (argc < 4 || argc > 5)
+        Fail("usage: startup_bench PROGRAM TEXT_WINDOW EMPTY_WINDOW [STARTS]");
     const std::vector<const char*> programs{argv[1], argv[2], argv[3]};
     const int starts = argc == 5 ? std::atoi(argv[4]) : 20;
     if (starts < 1) Fail("STARTS must be at least 1");
@@ -234,43 +320,45 @@ int main(int argc, char** argv) {
     for (const char* program : programs) RunOnce(x, program);
 
     const std::size_t n = programs.size();
-    std::vector<std::vector<double>> times(n);
-    std::vector<std::vector<double>> peaks(n);
+    std::vector<std::vector<Start>> runs(n);
     for (int i = 0; i < starts; ++i) {
         // Each round starts with another program and goes the other way round, so none always
         // follows the same one.
         for (std::size_t k = 0; k < n; ++k) {
             const std::size_t step = i % 2 == 0 ? k : n - k;
             const std::size_t which = (static_cast<std::size_t>(i) + step) % n;
-            const Start s = RunOnce(x, programs[which]);
-            times[which].push_back(s.seconds);
-            peaks[which].push_back(s.peak_bytes);
+            runs[which].push_back(RunOnce(x, programs[which]));
         }
     }
+    const auto median = [&runs](std::size_t which, double Start::*figure) {
+        std::vector<double> values;
+        for (const Start& s : runs[which]) values.push_back(s.*figure);
+        return bench::Median(values);
+    };
+    enum : std::size_t { kProgram, kText, kEmpty };
     const std::string of = " (median of " + std::to_string(starts) + ")";
-    const std::string bare = "bare Qt window, 696x480";
-    const std::string text = "bare window with one label";
+    const std::string text = "window with a line of text";
+    const std::string empty = "empty Qt window";
+    const auto row = [&](const std::string& figure, std::size_t which, const std::string& baseline,
+                         std::size_t against, double Start::*value, bench::Unit unit,
+                         std::optional<double> max_ratio) {
+        return bench::Row{.figure = {figure + of, median(which, value)},
+                          .baseline = {baseline, median(against, value)},
+                          .unit = unit,
+                          .max_ratio = max_ratio,
+                          .max_value = std::nullopt};
+    };
     bench::PrintRows({
-        {.figure = {"start-up to first mapped window" + of, bench::Median(times[0])},
-         .baseline = {bare, bench::Median(times[1])},
-         .unit = bench::Unit::kSeconds,
-         .max_ratio = 1.3,
-         .max_value = std::nullopt},
-        {.figure = {"peak resident memory" + of, bench::Median(peaks[0])},
-         .baseline = {bare, bench::Median(peaks[1])},
-         .unit = bench::Unit::kBytes,
-         .max_ratio = 1.3,
-         .max_value = std::nullopt},
-        {.figure = {"start-up of a " + text + of, bench::Median(times[2])},
-         .baseline = {bare, bench::Median(times[1])},
-         .unit = bench::Unit::kSeconds,
-         .max_ratio = std::nullopt,
-         .max_value = std::nullopt},
-        {.figure = {"start-up to first mapped window" + of, bench::Median(times[0])},
-         .baseline = {text, bench::Median(times[2])},
-         .unit = bench::Unit::kSeconds,
-         .max_ratio = std::nullopt,
-         .max_value = std::nullopt},
+        row("start-up to first mapped window", kProgram, text, kText, &Start::mapped_seconds,
+            bench::Unit::kSeconds, 1.10),
+        row("start-up to first complete paint", kProgram, text, kText, &Start::painted_seconds,
+            bench::Unit::kSeconds, 1.10),
+        row("peak resident memory", kProgram, text, kText, &Start::peak_bytes, bench::Unit::kBytes,
+            1.15),
+        row("start-up to first mapped window", kProgram, empty, kEmpty, &Start::mapped_seconds,
+            bench::Unit::kSeconds, std::nullopt),
+        row("start-up of the " + text, kText, empty, kEmpty, &Start::mapped_seconds,
+            bench::Unit::kSeconds, std::nullopt),
     });
     return 0;
 }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "app/qt/application.h"
 #include "app/qt/desktop_display.h"
+#include "app/qt/font_configuration.h"
 
 TForm1* Form1 = nullptr;
 
 int main(int argc, char** argv) {
     if (!UseDesktopDisplay(argc > 0 ? argv[0] : "")) return 1;
+    FontConfigurationLoad fonts;
     TApplication application(argc, argv);
+    fonts.Wait();  // before the window lays out its first text
     Application->Initialize();
     Application->CreateForm(Form1);
     // Only the Windows program takes a show state from the system; this one starts normal.

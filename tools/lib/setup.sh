@@ -2,12 +2,12 @@
 # Shared by tools/run and tools/test: installs what is missing, then configures and builds.
 # Sourced, not run.
 
-readonly BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev fonts-liberation2 fontconfig)
+readonly BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev libfontconfig-dev fonts-liberation2 fontconfig)
 # What the packages are made and checked with.
 readonly PACKAGING_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian man-db groff-base)
 # The Windows installer is made with NSIS and tried under Wine.
 readonly WINDOWS_PACKAGING_PACKAGES=(nsis wine wine64)
-readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev "${PACKAGING_PACKAGES[@]}"
+readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxcb-damage0-dev "${PACKAGING_PACKAGES[@]}"
   xvfb openbox xdotool xclip imagemagick x11-utils x11-xserver-utils clang libclang-rt-14-dev
   dbus at-spi2-core libatspi2.0-dev pkgconf weston xwayland qt6-wayland)
 # The Windows program: cross-built with mingw-w64, GoogleTest built from its sources for it, and
