@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -205,6 +206,28 @@ class WindowsInstaller : public testing::TestWithParam<InstallMode> {
             .status.has_value();
     }
 
+    // The command lines of the prefix's processes, Wine's own services among them, a line each.
+    std::string WineProcesses() const {
+        const std::string marker = "WINEPREFIX=" + env_.at("WINEPREFIX");
+        std::string lines;
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::string environ = ReadFile(entry.path() / "environ");
+            bool ours = false;
+            for (std::size_t at = 0; at < environ.size() && !ours;) {
+                const std::size_t end = environ.find('\0', at);
+                ours = environ.compare(at, end - at, marker) == 0;
+                at = end == std::string::npos ? end : end + 1;
+            }
+            if (!ours) continue;
+            std::string command = ReadFile(entry.path() / "cmdline");
+            std::replace(command.begin(), command.end(), '\0', ' ');
+            lines += name + " " + Trimmed(command) + "\n";
+        }
+        return lines;
+    }
+
     // Ends every process of the prefix now; Wine writes its registry as it stops.
     bool EndWine() {
         // -k fails when no server runs, which is as good.
@@ -367,8 +390,18 @@ TEST_P(WindowsInstaller, InstallsStartsAndUninstallsWithoutATrace) {
     ASSERT_FALSE(uninstall.empty());
     const CommandResult uninstalled = Wine(uninstall, 120s);
     EXPECT_TRUE(uninstalled.Succeeded()) << uninstalled.err;
-    // The uninstaller hands over to its copy in the temporary folder and ends at once.
-    ASSERT_TRUE(WaitForWine()) << "the uninstaller still runs";
+    // The uninstaller hands over to its copy in the temporary folder, told the folder with
+    // "_?=", and ends at once; the copy is done when it ends. Wine's services may take their
+    // time after it, so they are ended rather than waited for.
+    const auto uninstalling = [this] {
+        const std::string processes = WineProcesses();
+        return processes.find("uninstall.exe") != std::string::npos ||
+               processes.find("_?=") != std::string::npos;
+    };
+    ASSERT_TRUE(window_test::WaitUntil([&] { return !uninstalling(); }, 60s, 100ms))
+        << "the uninstaller still runs:\n"
+        << WineProcesses();
+    ASSERT_TRUE(EndWine()) << "Wine's processes did not end:\n" << WineProcesses();
 
     EXPECT_FALSE(fs::exists(unix_folder)) << folder << " is left";
     EXPECT_FALSE(fs::exists(link)) << link << " is left";
