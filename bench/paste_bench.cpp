@@ -188,14 +188,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::vector<bench::Row> rows;
-    // Qt's line edit lays out its whole text as one line after every change, as the bare one
-    // does: its peak and its keystrokes are shown, not held to a target the box cannot meet.
-    for (const auto& [box, name, bare_name, layout_bound] :
-         {std::tuple{"edit", "Edit1", "a bare line edit", false},
-          std::tuple{"memo", "Memo1", "a bare plain text edit", true}}) {
-        const auto bound = [&](double value) {
-            return layout_bound ? std::optional<double>(value) : std::nullopt;
-        };
+    for (const auto& [box, name, bare_name] :
+         {std::tuple{"edit", "Edit1", "a bare line edit"},
+          std::tuple{"memo", "Memo1", "a bare plain text edit"}}) {
         const std::string bare_case = std::string("bare-") + box;
         const std::optional<Measured> program = InChild(argv[0], box);
         const std::optional<Measured> bare = InChild(argv[0], bare_case.c_str());
@@ -209,7 +204,7 @@ int main(int argc, char** argv) {
                         {into, b.peak},
                         bench::Unit::kBytes,
                         std::nullopt,
-                        bound(1024 * kMiB)});
+                        1024 * kMiB});
         rows.push_back({{of + "the paste", p.paste},
                         {into, b.paste},
                         bench::Unit::kSeconds,
@@ -226,7 +221,7 @@ int main(int argc, char** argv) {
                         {into, b.key},
                         bench::Unit::kSeconds,
                         std::nullopt,
-                        bound(0.1)});
+                        0.1});
     }
     bench::PrintRows(rows);
     return 0;

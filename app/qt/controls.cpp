@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
@@ -29,36 +30,33 @@ void TLabel::FitToCaption() {
     resize(metrics.horizontalAdvance(text()), metrics.height());
 }
 
-namespace {
-
-// Qt's line edit lays its whole text out again for every blink of the caret; beyond this length
-// that keeps a processor busy for as long as the text stays.
-constexpr qsizetype kSteadyCaretLength = 100'000;
-
-}  // namespace
-
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
-    // Qt cuts a line edit's text at 32767 characters; the box has no length limit.
-    setMaxLength(std::numeric_limits<int>::max());
-    connect(this, &QLineEdit::textChanged, this,
-            [this](const QString& text) { KeepCaretSteady(text.size() > kSteadyCaretLength); });
-}
-
-TEdit::~TEdit() { KeepCaretSteady(false); }
-
-// The blinking is the application's: while the box holds such a text no caret blinks.
-void TEdit::KeepCaretSteady(bool steady) {
-    if (steady == flash_time_before_.has_value()) return;
-    if (steady) {
-        flash_time_before_ = QApplication::cursorFlashTime();
-        QApplication::setCursorFlashTime(0);
-    } else {
-        QApplication::setCursorFlashTime(*flash_time_before_);
-        flash_time_before_.reset();
+// Encoded straight into a string of the exact size: the text may be tens of megabytes, and Qt's
+// own conversion makes a second copy.
+std::string TEdit::Text() const {
+    const QString& text = this->text();
+    std::size_t size = 0;
+    for (qsizetype j = 0; j < text.size(); ++j) {
+        const char16_t c = text.at(j).unicode();
+        if (c < 0x80) {
+            size += 1;
+        } else if (c < 0x800) {
+            size += 2;
+        } else if (QChar::isHighSurrogate(c) && j + 1 < text.size() &&
+                   text.at(j + 1).isLowSurrogate()) {
+            size += 4;
+            ++j;
+        } else if (QChar::isSurrogate(c)) {
+            return text.toStdString();  // which writes a lone surrogate as '?'
+        } else {
+            size += 3;
+        }
     }
+    std::string utf8(size, '\0');
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    const char* end = encoder.appendToBuffer(utf8.data(), text);
+    utf8.resize(static_cast<std::size_t>(end - utf8.data()));
+    return utf8;
 }
-
-std::string TEdit::Text() const { return text().toStdString(); }
 
 void TEdit::SetText(std::string_view text) {
     const QString replacement = ToQString(text);
@@ -69,8 +67,9 @@ void TEdit::SetText(std::string_view text) {
 void TEdit::FitHeightToFont() { resize(width(), QFontMetrics(font()).height() + 8); }
 
 void TEdit::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
-    // Qt selects on Tab focus only; the box also selects when its window becomes active.
+    SingleLineEdit::focusInEvent(event);
+    // Selected on Tab focus only, as in Qt's box; this one also selects when its window becomes
+    // active.
     if (event->reason() == Qt::ActiveWindowFocusReason) selectAll();
 }
 

@@ -3,7 +3,6 @@
 
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +15,7 @@
 #include <string_view>
 
 #include "app/form_controls.h"
+#include "app/qt/single_line_edit.h"
 #include "emblem/pixel_surface.h"
 
 // The controls of the main window, each a Qt widget with what the window's handlers expect of
@@ -28,12 +28,9 @@ class TLabel final : public QLabel, public app::Tagged {
     void FitToCaption();
 };
 
-class TEdit final : public QLineEdit, public app::EditBox {
+class TEdit final : public SingleLineEdit, public app::EditBox {
   public:
-    explicit TEdit(QWidget* parent);
-    ~TEdit() override;
-    TEdit(const TEdit&) = delete;
-    TEdit& operator=(const TEdit&) = delete;
+    explicit TEdit(QWidget* parent) : SingleLineEdit(parent) {}
     [[nodiscard]] std::string Text() const override;
     void SetText(std::string_view text) override;
     // The box is one line of its font high, whatever height it is given.
@@ -41,11 +38,6 @@ class TEdit final : public QLineEdit, public app::EditBox {
 
   protected:
     void focusInEvent(QFocusEvent* event) override;
-
-  private:
-    void KeepCaretSteady(bool steady);
-
-    std::optional<int> flash_time_before_;  // while the caret is kept steady
 };
 
 class TButton final : public QPushButton, public app::Button {

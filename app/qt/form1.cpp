@@ -131,7 +131,7 @@ QWidget* TForm1::CreateControl(const app::ControlRecord& record) {
             Edit1->setGeometry(b.left, b.top, b.width, b.height);
             Edit1->setText(text);
             // Bound after the text is set, so loading runs no handler.
-            connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(Edit1); });
+            connect(Edit1, &SingleLineEdit::textChanged, this, [this] { Edit1Change(Edit1); });
             widget = Edit1;
             break;
         case app::ControlClass::kButton: {

@@ -73,7 +73,7 @@ TEST_P(EscapedExceptionTest, IsShownAndTheWindowGoesOn) {
     // handling skips its destructors (Qt leaks a few bytes then, and calls it undefined).
     bool armed = true;
     QObject::connect(
-        form_.Edit1, &QLineEdit::textChanged, &context_,
+        form_.Edit1, &SingleLineEdit::textChanged, &context_,
         [&] {
             if (!armed) return;
             armed = false;

@@ -64,8 +64,8 @@ class LargePasteTest : public ::testing::Test {
         QApplication::setActiveWindow(&form_);
         // The window's two bindings made again with the same calls, timed. Only the outer run of
         // the edit box's handler counts: a write-back's nested run is part of it.
-        QObject::disconnect(form_.Edit1, &QLineEdit::textChanged, &form_, nullptr);
-        QObject::connect(form_.Edit1, &QLineEdit::textChanged, &form_,
+        QObject::disconnect(form_.Edit1, &SingleLineEdit::textChanged, &form_, nullptr);
+        QObject::connect(form_.Edit1, &SingleLineEdit::textChanged, &form_,
                          [this] { Timed([this] { form_.Edit1Change(form_.Edit1); }); });
         QObject::disconnect(form_.Button1, &QPushButton::clicked, &form_, nullptr);
         QObject::connect(form_.Button1, &QPushButton::clicked, &form_,

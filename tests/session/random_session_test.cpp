@@ -104,7 +104,7 @@ struct Rendering {
 class Session {
   public:
     Session(TForm1& form, std::uint64_t seed) : form_(form), random_(seed) {
-        QObject::connect(form_.Edit1, &QLineEdit::textChanged, &form_, [this](const QString& t) {
+        QObject::connect(form_.Edit1, &SingleLineEdit::textChanged, &form_, [this](const QString& t) {
             // Connected after the window's own handler, so this runs once it has returned.
             changes_.push_back(t);
             if (form_.Button2->Tag == 1) {

@@ -185,7 +185,7 @@ TEST_F(FormTest, EitherEnterKeyPressesAFocusedButtonUnlessAModifierIsHeld) {
 TEST_F(FormTest, StartCommandDrawsTheStoredRowCountWhateverTheText) {
     ShowNormally();
     form_->Edit1->Tag = 4;
-    QSignalSpy edits(form_->Edit1, &QLineEdit::textChanged);
+    QSignalSpy edits(form_->Edit1, &SingleLineEdit::textChanged);
     form_->Button1Click(form_->Button1);
     EXPECT_EQ(MemoLines(*form_),
               (std::vector<std::string>{"              1", "         1   2   1",
