@@ -5,15 +5,14 @@
 #include "app/qt/single_line_edit.h"
 
 #include "app/qt/controls.h"
+#include "bench/resident_memory.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,20 +240,12 @@ INSTANTIATE_TEST_SUITE_P(States, LooksAsQtsBoxTest,
                                            Looks{"Cyrillic", "число строк", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-std::size_t ResidentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    std::size_t resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
 // Laid out whole, as Qt's box does, such a text takes gigabytes.
 TEST(HugeTextTest, CostsLittleMoreThanItselfAndScrollsToTheCaret) {
     constexpr qsizetype kLength = 20'000'000;
     SingleLineEdit* box = nullptr;
     const auto window = ShownWith(box, QString());
-    const std::size_t before = ResidentBytes();
+    const std::size_t before = bench::ResidentBytes();
     QApplication::clipboard()->setText(QString(kLength, u'w'));
     QTest::keyClick(box, Qt::Key_V, kCtrl);
     box->grab();
@@ -263,7 +254,7 @@ TEST(HugeTextTest, CostsLittleMoreThanItselfAndScrollsToTheCaret) {
     QTest::keyClick(box, Qt::Key_Home);
     QTest::keyClick(box, Qt::Key_Right, kCtrl);
     box->grab();
-    const std::size_t grown = ResidentBytes() - before;
+    const std::size_t grown = bench::ResidentBytes() - before;
     QApplication::clipboard()->clear();
 
     EXPECT_EQ(box->text().size(), kLength + 1);
