@@ -439,6 +439,7 @@ bool SingleLineEdit::event(QEvent* event) {
 
 void SingleLineEdit::keyPressEvent(QKeyEvent* event) {
     if (HandleStandardKey(event)) {
+        UpdateSelectionClipboard();  // what the keys selected, as a drag would
         event->accept();
         return;
     }

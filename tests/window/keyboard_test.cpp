@@ -97,5 +97,21 @@ TEST_F(EditSelectionTest, AClickOnlyPlacesTheCaretComingBackToTheWindowSelectsTh
     EXPECT_EQ(Program().CopyAll(), "7") << "typed after coming back to the window";
 }
 
+// On X a selection made with the keys is offered as the primary selection, as a drag's is, for a
+// middle click elsewhere to paste. Windows has no primary selection.
+TEST_F(EditSelectionTest, KeysSelectForAMiddleClick) {
+    if (UnderWine()) GTEST_SKIP() << "no primary selection on Windows";
+    Start(120);
+    Program().Type("34");  // over the selected "2"
+    const std::vector<std::pair<std::vector<std::string>, std::string>> selections = {
+        {{"shift+Home"}, "34"}, {{"End", "shift+Left"}, "4"}, {{"ctrl+a"}, "34"}};
+    for (const auto& [keys, selected] : selections) {
+        SCOPED_TRACE(keys.back());
+        Program().Keys(keys);
+        EXPECT_TRUE(WaitUntil([&] { return Session().Clipboard("primary") == selected; }, 5s))
+            << "primary: " << Session().Clipboard("primary").value_or("(none)");
+    }
+}
+
 }  // namespace
 }  // namespace window_test

@@ -188,8 +188,8 @@ void XSession::HoldClipboard(ClipboardOwner::Answer answer) {
     clipboard_owners_.push_back(std::make_unique<ClipboardOwner>(display_, "held", answer));
 }
 
-std::optional<std::string> XSession::Clipboard() {
-    CommandResult result = TryTool({"xclip", "-o", "-selection", "clipboard"}, {}, 5s);
+std::optional<std::string> XSession::Clipboard(const std::string& selection) {
+    CommandResult result = TryTool({"xclip", "-o", "-selection", selection}, {}, 5s);
     if (!result.Succeeded()) return std::nullopt;
     return std::move(result.out);
 }

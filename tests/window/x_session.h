@@ -71,8 +71,8 @@ class XSession {
     // Whether a client asked for the text SetClipboard put there within `timeout`, beyond what
     // the wait for it to be there asked: a paste takes it from the clipboard in its own time.
     bool WaitUntilClipboardTextTaken(Milliseconds timeout);
-    // What the clipboard holds; empty when no one offers it.
-    [[nodiscard]] std::optional<std::string> Clipboard();
+    // What the clipboard (or another selection: "primary") holds; empty when no one offers it.
+    [[nodiscard]] std::optional<std::string> Clipboard(const std::string& selection = "clipboard");
 
     // A screenshot of one window's inside, as the server holds it.
     [[nodiscard]] QImage Screenshot(unsigned long window);
