@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleHints>
@@ -58,6 +60,7 @@ SingleLineEdit::SingleLineEdit(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_InputMethodEnabled);
     setBackgroundRole(QPalette::Base);
     setCursor(Qt::IBeamCursor);
+    setAcceptDrops(true);
     setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
 }
 
@@ -566,6 +569,25 @@ void SingleLineEdit::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = StandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+// Text dragged from elsewhere lands where it is dropped.
+void SingleLineEdit::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasText()) event->acceptProposedAction();
+}
+
+void SingleLineEdit::dragMoveEvent(QDragMoveEvent* event) {
+    if (!event->mimeData()->hasText()) return;
+    MoveCaret(positionAt(event->position().toPoint()), false);
+    event->acceptProposedAction();
+}
+
+void SingleLineEdit::dropEvent(QDropEvent* event) {
+    if (!event->mimeData()->hasText()) return;
+    MoveCaret(positionAt(event->position().toPoint()), false);
+    insert(event->mimeData()->text());
+    event->acceptProposedAction();
+    setFocus(Qt::MouseFocusReason);
 }
 
 void SingleLineEdit::focusInEvent(QFocusEvent* event) {

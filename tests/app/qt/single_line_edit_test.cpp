@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -201,6 +202,34 @@ INSTANTIATE_TEST_SUITE_P(Presses, PointsAsQtsBoxTest,
                                            Pointer{"DoubleClickOnDigits", {6}, false, true},
                                            Pointer{"DoubleClickOnAWord", {90}, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Text dragged from another program, dropped at a point of the box.
+TEST(DropAsQtsBoxTest, TextLandsWhereItIsDropped) {
+    const auto drop = [](QWidget* box, int x) {
+        QMimeData data;
+        data.setText(QStringLiteral("ab"));
+        const QPointF at(x, box->height() / 2);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(box, &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(box, &move);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(box, &dropped);
+        return dropped.isAccepted();
+    };
+    for (const int x : {4, 14, 100}) {
+        SCOPED_TRACE(x);
+        QLineEdit* qt = nullptr;
+        SingleLineEdit* own = nullptr;
+        const auto qt_window = ShownWith(qt, QStringLiteral("123"));
+        const bool qt_took = drop(qt, x);
+        const auto own_window = ShownWith(own, QStringLiteral("123"));
+        EXPECT_EQ(drop(own, x), qt_took);
+        EXPECT_EQ(own->text().toStdString(), qt->text().toStdString());
+        EXPECT_EQ(own->cursorPosition(), qt->cursorPosition());
+        EXPECT_EQ(own->selectedText().toStdString(), qt->selectedText().toStdString());
+    }
+}
 
 struct Looks {
     const char* name;
