@@ -197,6 +197,11 @@ void SingleLineEdit::MoveCaret(qsizetype position, bool keep_anchor) {
 }
 
 void SingleLineEdit::AfterChange(bool text_changed) {
+    // An edit moves the caret too; a screen reader follows it.
+    if (text_changed && QAccessible::isActive()) {
+        QAccessibleTextCursorEvent event(this, static_cast<int>(caret_));
+        QAccessible::updateAccessibility(&event);
+    }
     ShowCaret();
     RestartBlinking();
     update();

@@ -80,12 +80,16 @@ class AccessibilityTest : public window_test::WindowTest {
                          AccessibilityBusEnvironment::Bus().SessionAddress());
         Session().Export("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         events_ = std::make_unique<EventLog>("object:state-changed:");
+        text_events_ = std::make_unique<EventLog>("object:text-changed:");
+        caret_events_ = std::make_unique<EventLog>("object:text-caret-moved");
     }
 
     void AfterProgramEnds() override {
         window_.reset();
         application_.reset();
         events_.reset();
+        text_events_.reset();
+        caret_events_.reset();
     }
 
     // The control with `role` and `name` in the window; fails the test when there is none.
@@ -116,11 +120,15 @@ class AccessibilityTest : public window_test::WindowTest {
     }
 
     EventLog& Events() { return *events_; }
+    EventLog& TextEvents() { return *text_events_; }
+    EventLog& CaretEvents() { return *caret_events_; }
 
     [[nodiscard]] const Accessible& Window() const { return *window_; }
 
   private:
     std::unique_ptr<EventLog> events_;
+    std::unique_ptr<EventLog> text_events_;
+    std::unique_ptr<EventLog> caret_events_;
     std::optional<Accessible> application_;
     std::optional<Accessible> window_;
 };
@@ -174,6 +182,24 @@ TEST_F(AccessibilityTest, RowCountSetAndStartPressedThroughTheBusDrawWhatTheClip
     }
     const std::string read = Triangle().Text();
     EXPECT_EQ(MemoText(), read) << "a copy of the text box gives what the bus reads";
+}
+
+// A screen reader speaks what was typed and follows the caret from these events alone.
+TEST_F(AccessibilityTest, TypingInTheRowCountIsAnnouncedWithItsCaret) {
+    Program().Type("5");  // over the selected "2"
+    const std::vector<EventLog::Event> removed =
+        TextEvents().Take("object:text-changed:delete", 1, 3s);
+    ASSERT_EQ(removed.size(), 1u) << "the selected text's removal";
+    EXPECT_EQ(removed[0].source, "число строк");
+    EXPECT_EQ(removed[0].detail1, 0);
+    Program().Type("4");
+    const std::vector<EventLog::Event> inserted =
+        TextEvents().Take("object:text-changed:insert", 1, 3s, 1);
+    ASSERT_EQ(inserted.size(), 1u) << "the 4 after the 5";
+    EXPECT_EQ(inserted[0].source, "число строк");
+    EXPECT_FALSE(CaretEvents().Take("object:text-caret-moved", 1, 3s, 2).empty())
+        << "the caret after the 4";
+    EXPECT_EQ(TextWhen(RowCount(), "54"), "54");
 }
 
 enum class Press { kAction, kClick, kSpace };
