@@ -4,6 +4,33 @@
 "use strict";
 
 var Module = {
+  // The memo's text as the page shows it and a copy of the whole text gives it, whatever its
+  // edits left in it: a line break between blocks, within a block those of its text and its
+  // breaks, of which one at the very end of a block shows no line.
+  MemoText(memo) {
+    const lines = [];
+    let run = null;  // the block's text so far
+    const blockEnds = () => {
+      if (run !== null) lines.push(run.endsWith("\n") ? run.slice(0, -1) : run);
+      run = null;
+    };
+    const read = (node) => {
+      for (let child = node.firstChild; child; child = child.nextSibling) {
+        if (child.nodeType === Node.TEXT_NODE) {
+          if (child.data) run = (run ?? "") + child.data;
+        } else if (child.nodeName === "BR") {
+          run = (run ?? "") + "\n";
+        } else {
+          blockEnds();
+          read(child);
+          blockEnds();
+        }
+      }
+    };
+    read(memo);
+    blockEnds();
+    return lines.join("\n");
+  },
   onRuntimeInitialized() {
     // The layout is fitted to the font's measured height: it must be the shipped font's.
     document.fonts.load('10px "Liberation Sans"').then(() => {
