@@ -14,10 +14,6 @@ namespace {
 // so that an edit again lays out few lines.
 constexpr int kBlockLines = 64;
 
-val Element(const char* tag) {
-    return val::global("document").call<val>("createElement", std::string(tag));
-}
-
 std::vector<std::string> SplitLines(std::string_view text, std::string_view line_break) {
     std::vector<std::string> lines;
     for (;;) {
@@ -63,15 +59,18 @@ void TButton::SetPressed(bool pressed) {
 }
 
 MemoStore::MemoStore(val memo, std::string_view text)
-    : memo_(std::move(memo)), lines_(SplitLines(text, "\r\n")) {
-    edited_ = true;
+    : memo_(std::move(memo)),
+      memo_text_(val::module_property("MemoText")),
+      edit_blocks_(val::module_property("EditBlocks")),
+      lines_(SplitLines(text, "\r\n")),
+      edited_(true) {
     Commit();
 }
 
 void MemoStore::Read() const {
     if (!stale_) return;
     // The page's own reading of what the memo shows, as a copy of its whole text gives it.
-    lines_ = SplitLines(val::module_property("MemoText")(memo_).as<std::string>(), "\n");
+    lines_ = SplitLines(memo_text_(memo_).as<std::string>(), "\n");
     stale_ = false;
     remade_ = true;
 }
@@ -110,16 +109,15 @@ void MemoStore::Replace(int first, int count, std::string_view text) {
     edited_ = true;
     if (remade_) return;
     // The blocks the lines were in become one, shown anew.
-    const std::size_t from = BlockOf(first);
-    const std::size_t to = BlockOf(first + count - 1);
-    for (std::size_t b = from + 1; b <= to; ++b) {
-        blocks_[from].lines += blocks_[b].lines;
-        blocks_[b].element.call<void>("remove");
+    const auto from = blocks_.begin() + static_cast<std::ptrdiff_t>(BlockOf(first));
+    const auto to = blocks_.begin() + static_cast<std::ptrdiff_t>(BlockOf(first + count - 1)) + 1;
+    for (auto b = from + 1; b != to; ++b) {
+        from->lines += b->lines;
+        from->shown += b->shown;
     }
-    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(from) + 1,
-                  blocks_.begin() + static_cast<std::ptrdiff_t>(to) + 1);
-    blocks_[from].lines += added;
-    blocks_[from].changed = true;
+    blocks_.erase(from + 1, to);
+    from->lines += added;
+    from->changed = true;
 }
 
 void MemoStore::Append(std::string_view text) {
@@ -139,42 +137,54 @@ void MemoStore::Commit() {
     edited_ = false;
     if (remade_) {
         blocks_.clear();
-        const val blocks = val::global("document").call<val>("createDocumentFragment");
         const auto total = static_cast<int>(lines_.size());
         for (int first = 0; first < total; first += kBlockLines) {
-            blocks_.push_back({Element("div"), std::min(kBlockLines, total - first)});
-            blocks.call<void>("append", blocks_.back().element);
+            blocks_.push_back({std::min(kBlockLines, total - first), 0});
         }
-        memo_.call<void>("replaceChildren", blocks);
-        remade_ = false;
     }
     for (std::size_t b = 0; b < blocks_.size(); ++b) {
         if (blocks_[b].lines <= 2 * kBlockLines) continue;
-        Block rest{Element("div"), blocks_[b].lines - kBlockLines};
-        blocks_[b].element.call<void>("after", rest.element);
+        const Block rest{blocks_[b].lines - kBlockLines, 0};
         blocks_[b].lines = kBlockLines;
-        blocks_[b].changed = true;
-        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(rest));
+        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, rest);
     }
-    int first = 0;
-    for (Block& block : blocks_) {
-        if (block.changed) Show(block, first);
-        block.changed = false;
-        first += block.lines;
+    // Each run of changed blocks becomes one edit of the page's blocks: where it starts, how many
+    // it removes, how many it adds, and the length of each added block's text in `texts`.
+    std::vector<std::uint32_t> edits;
+    std::string texts;
+    std::uint32_t at = 0;
+    auto line = lines_.begin();
+    for (auto b = blocks_.begin(); b != blocks_.end();) {
+        if (!b->changed) {
+            line += b->lines;
+            ++b;
+            ++at;
+            continue;
+        }
+        edits.insert(edits.end(), {at, 0, 0});
+        const auto run = edits.size() - 3;
+        for (; b != blocks_.end() && b->changed; ++b) {
+            const auto start = texts.size();
+            const auto end = line + b->lines;
+            texts += *line;
+            for (++line; line != end; ++line) {
+                texts += '\n';
+                texts += *line;
+            }
+            // A line break that ends a block shows no line after it: an empty last line needs
+            // one more.
+            if ((end - 1)->empty()) texts += '\n';
+            edits.push_back(static_cast<std::uint32_t>(texts.size() - start));
+            edits[run + 1] += static_cast<std::uint32_t>(b->shown);
+            ++edits[run + 2];
+            ++at;
+            *b = {b->lines, 1, false};
+        }
     }
-}
-
-void MemoStore::Show(Block& block, int first) const {
-    const auto begin = lines_.begin() + first;
-    const auto end = begin + block.lines;
-    std::string text = *begin;
-    for (auto line = begin + 1; line != end; ++line) {
-        text += '\n';
-        text += *line;
-    }
-    block.element.set("textContent", text);
-    // A line break that ends a block shows no line after it: an empty last line needs one more.
-    if ((end - 1)->empty()) block.element.call<void>("append", Element("br"));
+    edit_blocks_(memo_, remade_, val(emscripten::typed_memory_view(edits.size(), edits.data())),
+                 val(emscripten::typed_memory_view(
+                     texts.size(), reinterpret_cast<const unsigned char*>(texts.data()))));
+    remade_ = false;
 }
 
 emblem::PixelSurface& TImage::Canvas() {

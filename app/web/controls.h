@@ -53,7 +53,7 @@ class TButton final : public app::Button {
 // from the page; the copy is read again after the user has edited. The page shows the lines in
 // blocks of a few dozen, each block's text a node of its own, so that the page lays out again only
 // the blocks whose lines changed: a text area lays out the whole of its text on any change of it.
-// The edits of a batch reach the page together at its end.
+// The edits of a batch reach the page together at its end, in one call.
 class MemoStore final : public LineStore {
   public:
     // The memo shows `text` (lines broken by CR LF).
@@ -71,17 +71,19 @@ class MemoStore final : public LineStore {
 
   private:
     struct Block {
-        emscripten::val element;
         int lines;
+        int shown;  // the page's blocks it stands for until it is shown
         bool changed = true;
     };
 
     void Read() const;
     // The block that holds line `j`.
     [[nodiscard]] std::size_t BlockOf(int j) const;
-    void Show(Block& block, int first) const;
 
     emscripten::val memo_;
+    // The page's side of Read and Commit.
+    emscripten::val memo_text_;
+    emscripten::val edit_blocks_;
     mutable std::vector<std::string> lines_;  // the open line counted
     mutable bool stale_ = false;
     // The memo holds what the user left in it, not the blocks: they are made anew when shown.

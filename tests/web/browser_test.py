@@ -393,6 +393,13 @@ class Accessibility(PageTest):
                          ("textbox", "треугольник Паскаля", None), ("image", "эмблема", None),
                          ("button", "запуск", None), ("button", "авт.", "false")]:
             self.assertIn(expected, nodes)
+        # The memo is a text box of many lines that takes plain text, as a text area is.
+        memo = next(node for node in self.driver.execute_cdp_cmd(
+            "Accessibility.getFullAXTree", {})["nodes"]
+            if node.get("name", {}).get("value") == "треугольник Паскаля")
+        properties = {p["name"]: p["value"].get("value") for p in memo.get("properties", [])}
+        self.assertEqual([properties.get(name) for name in ("editable", "multiline", "focusable")],
+                         ["plaintext", True, True])
         self.element("Button2").click()
         page_session.wait_for(self.driver, lambda d: ("button", "авт.", "true") in ax_nodes(d),
                               "auto mode on is not pressed")
