@@ -360,9 +360,11 @@ class MemoEdits(PageTest):
     def test_typed_lines_then_the_start_command(self):
         self.element("Memo1").click()
         self.select_all()
-        self.keys("12", Keys.ENTER, Keys.ENTER, "ab", Keys.BACK_SPACE)
-        self.expect_value("Memo1", "12\n\na", "the typing")
-        self.start(3, "12\n\na")
+        # Ending with a line break, which the box shows as an empty line of its own.
+        self.keys("12", Keys.ENTER, Keys.ENTER, "ab", Keys.BACK_SPACE, Keys.ENTER)
+        self.expect_value("Memo1", "12\n\na\n", "the typing")
+        self.assertEqual(self.copied(), "12\n\na\n")
+        self.start(3, "12\n\na\n")
 
     def test_lines_joined_where_the_blocks_meet_then_the_start_command(self):
         self.keys("62")
