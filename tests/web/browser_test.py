@@ -6,7 +6,7 @@ import io
 import os
 import unittest
 
-from PIL import Image
+from PIL import Image, ImageChops
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -128,21 +128,31 @@ class StartUp(PageTest):
                        " m.offsetWidth - m.clientWidth > 4, m.offsetHeight - m.clientHeight > 4]")
         self.assertEqual(memo, ["pre", "scroll", "scroll", True, True])
         # With lines longer and more than it shows, it scrolls as far both ways as a text area
-        # of its look holding the same text.
+        # of its look holding the same text, and looks the same to the pixel.
         self.keys("62")
         for presses in range(3):
             self.element("Button1").click()
         self.expect_value("Memo1", reference.after(reference.START_TEXT, [62] * 3,
                                                    reference.START_SPAN), "three presses")
-        extents = self.js(
-            "const m = document.getElementById('Memo1'); const t = document.createElement("
-            "'textarea'); t.className = m.className; t.style.cssText = m.style.cssText;"
-            " t.wrap = 'off'; t.value = arguments[0]; m.after(t);"
-            " const e = [m.scrollWidth, m.scrollHeight, t.scrollWidth, t.scrollHeight,"
-            " m.clientWidth, m.clientHeight]; t.remove(); return e", self.value("Memo1"))
-        self.assertEqual(extents[:2], extents[2:4])
-        self.assertGreater(extents[0], extents[4])
-        self.assertGreater(extents[1], extents[5])
+        self.js("const m = document.getElementById('Memo1'); const t = document.createElement("
+                "'textarea'); t.id = 'TextArea'; t.className = m.className;"
+                " t.style.cssText = m.style.cssText; t.wrap = 'off'; t.value = arguments[0];"
+                " m.after(t)", self.value("Memo1"))
+        extents = self.js("return ['Memo1', 'TextArea'].map(id => document.getElementById(id))"
+                          ".map(e => [e.scrollWidth, e.scrollHeight, e.clientWidth,"
+                          " e.clientHeight])")
+        self.assertEqual(extents[0], extents[1])
+        self.assertGreater(extents[0][0], extents[0][2])
+        self.assertGreater(extents[0][1], extents[0][3])
+        shots = []
+        for shown, hidden in (("Memo1", "TextArea"), ("TextArea", "Memo1")):
+            self.js("document.getElementById(arguments[0]).style.visibility = '';"
+                    "document.getElementById(arguments[1]).style.visibility = 'hidden'",
+                    shown, hidden)
+            shots.append(Image.open(io.BytesIO(self.element(shown).screenshot_as_png)).convert(
+                "RGB"))
+        self.assertEqual(shots[0].size, shots[1].size)
+        self.assertIsNone(ImageChops.difference(*shots).getbbox(), "the memo looks otherwise")
 
     def test_the_layout_is_scaled_to_the_page_by_the_measured_line_height(self):
         # At CSS's 96 pixels per inch the window's font is 10 pixels high; Liberation Sans gives
