@@ -28,15 +28,22 @@ LONG_LINES = 100_000
 # paint, a task queued from it after them.
 FRAME = "await new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)));"
 
+# The simple way's text area has the memo's place and look.
 SETUP = """
 const memo = document.getElementById('Memo1');
-const other = memo.cloneNode(false);
+const other = document.createElement('textarea');
 other.id = 'Baseline';
-other.removeAttribute('aria-label');
+other.className = memo.className;
+other.style.cssText = memo.style.cssText;
+other.wrap = 'off';
+other.spellcheck = false;
 memo.after(other);
 window.bench = {memo, other,
   show(which) { memo.style.display = which === memo ? '' : 'none';
                 other.style.display = which === other ? '' : 'none'; },
+  // The memo as a paste of `text` over the whole of it leaves it.
+  put(text) { memo.replaceChildren(text, document.createElement('br'));
+              memo.dispatchEvent(new Event('input')); },
 };
 """
 
@@ -63,25 +70,26 @@ def timed(driver, script, *args):
 def start_command_rows(driver, url, long_text):
     page_session.open_page(driver, url)
     driver.execute_script(SETUP)
+
+    def memo_text():
+        return page_session.memo_text(driver, driver.find_element("id", "Memo1"))
+
     # The row count 62, typed as the user would, auto mode off.
     driver.execute_script("const e = document.getElementById('Edit1'); e.value = '62';"
                           "e.dispatchEvent(new Event('input'));")
     if long_text:
         # As a paste leaves it; the first command reads it, and is not counted.
-        run(driver, "bench.memo.value = bench.memo.value + '\\n'.repeat(%d);"
-                    "bench.memo.dispatchEvent(new Event('input'));"
-                    "document.getElementById('Button1').click();" % (LONG_LINES - 3))
-    before = driver.execute_script("return bench.memo.value")
+        run(driver, "bench.put(arguments[0] + '\\n'.repeat(%d));"
+                    "document.getElementById('Button1').click();" % (LONG_LINES - 3), memo_text())
+    before = memo_text()
     # The text one command leaves, made beforehand for the baselines.
     run(driver, "document.getElementById('Button1').click();")
-    after = driver.execute_script("return bench.memo.value")
+    after = memo_text()
     program, simple, floor = [], [], []
     for _ in range(REPEATS):
         # The program: from the start-up text each time, or on from the long text.
         run(driver, "bench.show(bench.memo);" + (
-            "" if long_text else
-            "bench.memo.value = arguments[0]; bench.memo.dispatchEvent(new Event('input'));"),
-            before)
+            "" if long_text else "bench.put(arguments[0]);"), before)
         program.append(timed(driver, "document.getElementById('Button1').click();"))
         run(driver, "bench.show(bench.other); bench.other.value = arguments[0];", before)
         simple.append(timed(driver, "bench.other.value = arguments[0];", after))

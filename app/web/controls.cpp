@@ -10,18 +10,10 @@ using emscripten::val;
 
 namespace {
 
-// The text's length in UTF-16 units, as the page counts it.
-int Utf16Length(std::string_view utf8) {
-    int units = 0;
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80) ++units;  // a new code point
-        if (byte >= 0xF0) ++units;           // beyond the basic plane: a surrogate pair
-    }
-    return units;
-}
+// Lines of a block of the memo as the program makes it; a block grown past twice as many is split,
+// so that an edit again lays out few lines.
+constexpr int kBlockLines = 64;
 
-// The page's text areas break lines with LF alone.
 std::vector<std::string> SplitLines(std::string_view text, std::string_view line_break) {
     std::vector<std::string> lines;
     for (;;) {
@@ -30,16 +22,6 @@ std::vector<std::string> SplitLines(std::string_view text, std::string_view line
         if (at == std::string_view::npos) return lines;
         text.remove_prefix(at + line_break.size());
     }
-}
-
-std::string WithPageBreaks(std::string_view text) {
-    std::string page;
-    page.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        page += text[i];
-    }
-    return page;
 }
 
 // ImageData's order: red in the lowest byte, alpha in the highest.
@@ -76,46 +58,46 @@ void TButton::SetPressed(bool pressed) {
                        std::string(pressed ? "true" : "false"));
 }
 
-TextAreaStore::TextAreaStore(val area) : area_(std::move(area)) {}
-
-void TextAreaStore::Read() const {
-    if (!stale_) return;
-    lines_ = SplitLines(area_["value"].as<std::string>(), "\n");
-    stale_ = false;
+MemoStore::MemoStore(val memo, std::string_view text)
+    : memo_(std::move(memo)),
+      memo_text_(val::module_property("MemoText")),
+      edit_blocks_(val::module_property("EditBlocks")),
+      lines_(SplitLines(text, "\r\n")),
+      edited_(true) {
+    Commit();
 }
 
-int TextAreaStore::LineCount() const {
+void MemoStore::Read() const {
+    if (!stale_) return;
+    // The page's own reading of what the memo shows, as a copy of its whole text gives it.
+    lines_ = SplitLines(memo_text_(memo_).as<std::string>(), "\n");
+    stale_ = false;
+    remade_ = true;
+}
+
+int MemoStore::LineCount() const {
     Read();
     return static_cast<int>(lines_.size());
 }
 
-std::string TextAreaStore::Line(int j) const {
+std::string MemoStore::Line(int j) const {
     Read();
     return lines_[static_cast<std::size_t>(j)];
 }
 
-int TextAreaStore::Offset(int j) const {
-    int offset = 0;
-    for (int i = 0; i < j; ++i) offset += Utf16Length(lines_[static_cast<std::size_t>(i)]) + 1;
-    return offset;
+std::size_t MemoStore::BlockOf(int j) const {
+    std::size_t b = 0;
+    int first = 0;
+    while (first + blocks_[b].lines <= j) first += blocks_[b++].lines;
+    return b;
 }
 
-void TextAreaStore::Replace(int first, int count, std::string_view text) {
+void MemoStore::Replace(int first, int count, std::string_view text) {
     Read();
     assert(count >= 1 && first + count <= static_cast<int>(lines_.size()));
-    // The edits that wait are placed by the page's text as it is: a second replacement, or one
-    // that reaches the lines appended, goes after them.
-    if (replacement_ || (!appended_.empty() && first + count >= static_cast<int>(lines_.size()))) {
-        Commit();
-    }
-    const int start = Offset(first);
-    int end = start + count - 1;
-    for (int i = first; i < first + count; ++i) {
-        end += Utf16Length(lines_[static_cast<std::size_t>(i)]);
-    }
     std::vector<std::string> now = SplitLines(text, "\r\n");
+    const auto added = static_cast<int>(now.size()) - count;
     const auto at = lines_.begin() + first;
-    // Lines are only added, so the new ones take the old ones' places and any more follow.
     const auto kept = std::min(now.size(), static_cast<std::size_t>(count));
     std::move(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(kept), at);
     if (kept < static_cast<std::size_t>(count)) {
@@ -124,34 +106,85 @@ void TextAreaStore::Replace(int first, int count, std::string_view text) {
         lines_.insert(at + count, std::make_move_iterator(now.begin() + count),
                       std::make_move_iterator(now.end()));
     }
-    replacement_ = Replacement{start, end, WithPageBreaks(text)};
+    edited_ = true;
+    if (remade_) return;
+    // The blocks the lines were in become one, shown anew.
+    const auto from = blocks_.begin() + static_cast<std::ptrdiff_t>(BlockOf(first));
+    const auto to = blocks_.begin() + static_cast<std::ptrdiff_t>(BlockOf(first + count - 1)) + 1;
+    for (auto b = from + 1; b != to; ++b) {
+        from->lines += b->lines;
+        from->shown += b->shown;
+    }
+    blocks_.erase(from + 1, to);
+    from->lines += added;
+    from->changed = true;
 }
 
-void TextAreaStore::Append(std::string_view text) {
+void MemoStore::Append(std::string_view text) {
     Read();
     std::vector<std::string> added = SplitLines(text, "\r\n");
     lines_.back() += added.front();
     lines_.insert(lines_.end(), std::make_move_iterator(added.begin() + 1),
                   std::make_move_iterator(added.end()));
-    appended_ += WithPageBreaks(text);
+    edited_ = true;
+    if (remade_) return;
+    blocks_.back().lines += static_cast<int>(added.size()) - 1;
+    blocks_.back().changed = true;
 }
 
-void TextAreaStore::Commit() {
-    if (replacement_ && !appended_.empty()) {
-        // Both in one change: the page's text cut around the replacement, the pieces joined.
-        const val value = area_["value"];
-        const val head = value.call<val>("slice", 0, replacement_->start);
-        const val tail = value.call<val>("slice", replacement_->end);
-        area_.set("value", head.call<val>("concat", replacement_->text, tail, appended_));
-    } else if (replacement_) {
-        area_.call<void>("setRangeText", replacement_->text, replacement_->start,
-                         replacement_->end);
-    } else if (!appended_.empty()) {
-        const val length = area_["textLength"];
-        area_.call<void>("setRangeText", appended_, length, length);
+void MemoStore::Commit() {
+    if (!edited_) return;
+    edited_ = false;
+    if (remade_) {
+        blocks_.clear();
+        const auto total = static_cast<int>(lines_.size());
+        for (int first = 0; first < total; first += kBlockLines) {
+            blocks_.push_back({std::min(kBlockLines, total - first), 0});
+        }
     }
-    replacement_.reset();
-    appended_.clear();
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        if (blocks_[b].lines <= 2 * kBlockLines) continue;
+        const Block rest{blocks_[b].lines - kBlockLines, 0};
+        blocks_[b].lines = kBlockLines;
+        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, rest);
+    }
+    // Each run of changed blocks becomes one edit of the page's blocks: where it starts, how many
+    // it removes, how many it adds, and the length of each added block's text in `texts`.
+    std::vector<std::uint32_t> edits;
+    std::string texts;
+    std::uint32_t at = 0;
+    auto line = lines_.begin();
+    for (auto b = blocks_.begin(); b != blocks_.end();) {
+        if (!b->changed) {
+            line += b->lines;
+            ++b;
+            ++at;
+            continue;
+        }
+        edits.insert(edits.end(), {at, 0, 0});
+        const auto run = edits.size() - 3;
+        for (; b != blocks_.end() && b->changed; ++b) {
+            const auto start = texts.size();
+            const auto end = line + b->lines;
+            texts += *line;
+            for (++line; line != end; ++line) {
+                texts += '\n';
+                texts += *line;
+            }
+            // A line break that ends a block shows no line after it: an empty last line needs
+            // one more.
+            if ((end - 1)->empty()) texts += '\n';
+            edits.push_back(static_cast<std::uint32_t>(texts.size() - start));
+            edits[run + 1] += static_cast<std::uint32_t>(b->shown);
+            ++edits[run + 2];
+            ++at;
+            *b = {b->lines, 1, false};
+        }
+    }
+    edit_blocks_(memo_, remade_, val(emscripten::typed_memory_view(edits.size(), edits.data())),
+                 val(emscripten::typed_memory_view(
+                     texts.size(), reinterpret_cast<const unsigned char*>(texts.data()))));
+    remade_ = false;
 }
 
 emblem::PixelSurface& TImage::Canvas() {

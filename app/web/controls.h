@@ -4,7 +4,6 @@
 #include <emscripten/val.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,61 +49,69 @@ class TButton final : public app::Button {
     emscripten::val button_;
 };
 
-// The text area's text as lines, with a copy of its lines kept here so that a rendering reads
-// nothing from the page; the copy is read again after the user has edited. The edits of a batch
-// reach the page together at its end: every change of a text area's text has the page lay out
-// all of it again, whatever the change's size.
-class TextAreaStore final : public LineStore {
+// The memo's text as lines, with a copy of its lines kept here so that a rendering reads nothing
+// from the page; the copy is read again after the user has edited. The page shows the lines in
+// blocks of a few dozen, each block's text a node of its own, so that the page lays out again only
+// the blocks whose lines changed: a text area lays out the whole of its text on any change of it.
+// The edits of a batch reach the page together at its end, in one call.
+class MemoStore final : public LineStore {
   public:
-    explicit TextAreaStore(emscripten::val area);
+    // The memo shows `text` (lines broken by CR LF).
+    MemoStore(emscripten::val memo, std::string_view text);
 
     [[nodiscard]] int LineCount() const override;
     [[nodiscard]] std::string Line(int j) const override;
     void Replace(int first, int count, std::string_view text) override;
     void Append(std::string_view text) override;
 
-    // Hands the edits made since the last call to the page, as one change of its text.
+    // Hands the edits made since the last call to the page.
     void Commit();
     // The user has changed the text.
     void Edited() { stale_ = true; }
 
   private:
-    void Read() const;
-    // Where line `j` starts in the page's text, in UTF-16 units.
-    [[nodiscard]] int Offset(int j) const;
-
-    struct Replacement {
-        int start;  // UTF-16 units of the page's text as it is
-        int end;
-        std::string text;  // with the page's line breaks
+    struct Block {
+        int lines;
+        int shown;  // the page's blocks it stands for until it is shown
+        bool changed = true;
     };
 
-    emscripten::val area_;
+    void Read() const;
+    // The block that holds line `j`.
+    [[nodiscard]] std::size_t BlockOf(int j) const;
+
+    emscripten::val memo_;
+    // The page's side of Read and Commit.
+    emscripten::val memo_text_;
+    emscripten::val edit_blocks_;
     mutable std::vector<std::string> lines_;  // the open line counted
-    mutable bool stale_ = true;
-    std::optional<Replacement> replacement_;
-    std::string appended_;  // after the end of the page's text as it is, with its line breaks
+    mutable bool stale_ = false;
+    // The memo holds what the user left in it, not the blocks: they are made anew when shown.
+    mutable bool remade_ = true;
+    bool edited_ = false;  // since the last commit
+    std::vector<Block> blocks_;
 };
 
 class TMemo final {
   public:
-    explicit TMemo(emscripten::val area) : store_(std::move(area)), lines_(store_) {}
+    TMemo(emscripten::val memo, std::string_view text)
+        : store_(std::move(memo), text), lines_(store_) {}
     [[nodiscard]] app::MemoLines& Lines() { return lines_; }
     void Input() { store_.Edited(); }
 
   private:
     class PageLines final : public BatchedLines {
       public:
-        explicit PageLines(TextAreaStore& store) : BatchedLines(store), store_(store) {}
+        explicit PageLines(MemoStore& store) : BatchedLines(store), store_(store) {}
 
       protected:
         void BatchEnded(bool /*edited*/) override { store_.Commit(); }
 
       private:
-        TextAreaStore& store_;
+        MemoStore& store_;
     };
 
-    TextAreaStore store_;
+    MemoStore store_;
     PageLines lines_;
 };
 

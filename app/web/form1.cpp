@@ -89,7 +89,7 @@ std::string_view TagOf(app::ControlClass control_class) {
         case app::ControlClass::kButton:
             return "button";
         case app::ControlClass::kMemo:
-            return "textarea";
+            return "div";
     }
     return "div";
 }
@@ -171,17 +171,16 @@ val TForm1::CreateControl(const app::ControlRecord& record) {
             }
             break;
         }
-        case app::ControlClass::kMemo: {
-            SetAttribute(element, "wrap", "off");
+        case app::ControlClass::kMemo:
+            // A box of plain text that the user edits, laid out in blocks of lines (see
+            // MemoStore); to assistive technology a text box of several lines.
+            element.set("className", std::string("memo"));
+            SetAttribute(element, "contenteditable", "plaintext-only");
+            SetAttribute(element, "role", "textbox");
+            SetAttribute(element, "aria-multiline", "true");
             element.set("spellcheck", false);
-            std::string lines;
-            for (const char c : text) {
-                if (c != '\r') lines += c;
-            }
-            element.set("value", lines);
-            Memo1 = std::make_unique<TMemo>(element);
+            Memo1 = std::make_unique<TMemo>(element, record.text);
             break;
-        }
     }
     return element;
 }

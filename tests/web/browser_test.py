@@ -6,7 +6,7 @@ import io
 import os
 import unittest
 
-from PIL import Image
+from PIL import Image, ImageChops
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -47,6 +47,9 @@ class PageTest(unittest.TestCase):
         return self.driver.find_element(By.ID, name)
 
     def value(self, name):
+        """An input's value, or the text the memo shows."""
+        if name == "Memo1":
+            return page_session.memo_text(self.driver, self.element(name))
         return self.js("return document.getElementById(arguments[0]).value", name)
 
     def focused(self):
@@ -71,11 +74,14 @@ class PageTest(unittest.TestCase):
         """Text put in at once where the selection is, as a paste or an input method does."""
         self.driver.execute_cdp_cmd("Input.insertText", {"text": text})
 
-    def paste(self, text):
-        """Text put on the clipboard, then pasted with Ctrl+V."""
+    def allow_clipboard(self):
         self.driver.execute_cdp_cmd("Browser.grantPermissions", {
             "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"],
             "origin": self.server.url.rstrip("/")})
+
+    def paste(self, text):
+        """Text put on the clipboard, then pasted with Ctrl+V."""
+        self.allow_clipboard()
         written = self.driver.execute_async_script(
             "const done = arguments[1];"
             "navigator.clipboard.writeText(arguments[0]).then(() => done(''), e => done(String(e)))",
@@ -118,9 +124,35 @@ class StartUp(PageTest):
 
     def test_the_text_box_neither_wraps_nor_hides_its_scroll_bars(self):
         memo = self.js("const m = document.getElementById('Memo1'); const s = getComputedStyle(m);"
-                       "return [m.getAttribute('wrap'), s.whiteSpace, s.overflowX, s.overflowY,"
+                       "return [s.whiteSpace, s.overflowX, s.overflowY,"
                        " m.offsetWidth - m.clientWidth > 4, m.offsetHeight - m.clientHeight > 4]")
-        self.assertEqual(memo, ["off", "pre", "scroll", "scroll", True, True])
+        self.assertEqual(memo, ["pre", "scroll", "scroll", True, True])
+        # With lines longer and more than it shows, it scrolls as far both ways as a text area
+        # of its look holding the same text, and looks the same to the pixel.
+        self.keys("62")
+        for presses in range(3):
+            self.element("Button1").click()
+        self.expect_value("Memo1", reference.after(reference.START_TEXT, [62] * 3,
+                                                   reference.START_SPAN), "three presses")
+        self.js("const m = document.getElementById('Memo1'); const t = document.createElement("
+                "'textarea'); t.id = 'TextArea'; t.className = m.className;"
+                " t.style.cssText = m.style.cssText; t.wrap = 'off'; t.value = arguments[0];"
+                " m.after(t)", self.value("Memo1"))
+        extents = self.js("return ['Memo1', 'TextArea'].map(id => document.getElementById(id))"
+                          ".map(e => [e.scrollWidth, e.scrollHeight, e.clientWidth,"
+                          " e.clientHeight])")
+        self.assertEqual(extents[0], extents[1])
+        self.assertGreater(extents[0][0], extents[0][2])
+        self.assertGreater(extents[0][1], extents[0][3])
+        shots = []
+        for shown, hidden in (("Memo1", "TextArea"), ("TextArea", "Memo1")):
+            self.js("document.getElementById(arguments[0]).style.visibility = '';"
+                    "document.getElementById(arguments[1]).style.visibility = 'hidden'",
+                    shown, hidden)
+            shots.append(Image.open(io.BytesIO(self.element(shown).screenshot_as_png)).convert(
+                "RGB"))
+        self.assertEqual(shots[0].size, shots[1].size)
+        self.assertIsNone(ImageChops.difference(*shots).getbbox(), "the memo looks otherwise")
 
     def test_the_layout_is_scaled_to_the_page_by_the_measured_line_height(self):
         # At CSS's 96 pixels per inch the window's font is 10 pixels high; Liberation Sans gives
@@ -313,6 +345,59 @@ def ax_nodes(driver):
     return found
 
 
+class MemoEdits(PageTest):
+    """What the user does in the memo, the start command reads; a copy gives what it shows."""
+
+    def copied(self):
+        self.allow_clipboard()
+        self.driver.execute_script("navigator.clipboard.writeText('')")
+        self.select_all()
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("c").key_up(
+            Keys.CONTROL).perform()
+        return page_session.wait_for(self.driver, lambda d: d.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0])"), "nothing copied")
+
+    def start(self, rows, text):
+        """The start command for `rows`, from the memo holding `text`."""
+        self.shift_tab(3)
+        self.assertEqual(self.focused(), "Edit1")
+        self.keys(str(rows))
+        self.element("Button1").click()
+        after = reference.after(text, [rows], reference.START_SPAN)
+        self.expect_value("Memo1", after, "the start command after the edit")
+        return after
+
+    def test_typed_lines_then_the_start_command(self):
+        self.element("Memo1").click()
+        self.select_all()
+        # Ending with a line break, which the box shows as an empty line of its own.
+        self.keys("12", Keys.ENTER, Keys.ENTER, "ab", Keys.BACK_SPACE, Keys.ENTER)
+        self.expect_value("Memo1", "12\n\na\n", "the typing")
+        self.assertEqual(self.copied(), "12\n\na\n")
+        self.start(3, "12\n\na\n")
+
+    def test_lines_joined_where_the_blocks_meet_then_the_start_command(self):
+        self.keys("62")
+        for presses in range(3):
+            self.element("Button1").click()
+        text = reference.after(reference.START_TEXT, [62] * 3, reference.START_SPAN)
+        self.expect_value("Memo1", text, "three presses")
+        self.element("Memo1").click()
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(Keys.HOME).key_up(
+            Keys.CONTROL).perform()
+        for line in range(64):
+            self.keys(Keys.DOWN)
+        self.keys(Keys.BACK_SPACE, "x", Keys.ENTER)
+        lines = text.split("\n")
+        lines[63:65] = [lines[63] + "x", lines[64]]
+        edited = "\n".join(lines)
+        self.expect_value("Memo1", edited, "the edit")
+        self.assertEqual(self.copied(), edited)
+        after = self.start(62, edited)
+        self.element("Memo1").click()
+        self.assertEqual(self.copied(), after)
+
+
 class Accessibility(PageTest):
     def test_names_and_the_pressed_state_of_the_switch(self):
         nodes = ax_nodes(self.driver)
@@ -320,6 +405,13 @@ class Accessibility(PageTest):
                          ("textbox", "треугольник Паскаля", None), ("image", "эмблема", None),
                          ("button", "запуск", None), ("button", "авт.", "false")]:
             self.assertIn(expected, nodes)
+        # The memo is a text box of many lines that takes plain text, as a text area is.
+        memo = next(node for node in self.driver.execute_cdp_cmd(
+            "Accessibility.getFullAXTree", {})["nodes"]
+            if node.get("name", {}).get("value") == "треугольник Паскаля")
+        properties = {p["name"]: p["value"].get("value") for p in memo.get("properties", [])}
+        self.assertEqual([properties.get(name) for name in ("editable", "multiline", "focusable")],
+                         ["plaintext", True, True])
         self.element("Button2").click()
         page_session.wait_for(self.driver, lambda d: ("button", "авт.", "true") in ax_nodes(d),
                               "auto mode on is not pressed")

@@ -88,6 +88,35 @@ def wait_for(driver, condition, message):
     return WebDriverWait(driver, WAIT_SECONDS, poll_frequency=0.02).until(condition, message)
 
 
+# What the memo shows, line by line, as a copy of its whole text gives it: each block of it and
+# each run of text between blocks is a piece, pieces are one line break apart, and of the line
+# breaks (text or <br>) a piece ends with, the last shows no line of its own.
+_MEMO_TEXT = """
+const pieces = [];
+let piece = null;
+function close() {
+  if (piece !== null) pieces.push(piece.replace(/\\n$/, ''));
+  piece = null;
+}
+(function walk(parent) {
+  for (const node of parent.childNodes) {
+    if (node.nodeType === Node.ELEMENT_NODE && node.tagName !== 'BR') {
+      close(); walk(node); close();
+    } else if (node.nodeType === Node.ELEMENT_NODE || node.data.length > 0) {
+      piece = (piece === null ? '' : piece) + (node.nodeType === Node.TEXT_NODE ? node.data : '\\n');
+    }
+  }
+})(arguments[0]);
+close();
+return pieces.join('\\n');
+"""
+
+
+def memo_text(driver, memo):
+    """The text the memo element `memo` shows, lines broken by LF."""
+    return driver.execute_script(_MEMO_TEXT, memo)
+
+
 def open_page(driver, url):
     """Loads the page and waits until the program has built its window."""
     driver.get(url)
