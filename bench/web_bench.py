@@ -8,7 +8,8 @@ PARTS is "start", "load" or both, comma-separated (the default).
 
 Times are the browser's main-thread time (its TaskDuration metric) from the action to the end of
 the frame that shows it: style, layout and paint included, idle waits for the next frame not.
-The pieces are interleaved, and each figure is the median of its repeats."""
+The pieces are interleaved; each time is the median of its repeats, and each ratio the median of
+the repeats' ratios."""
 
 import os
 import shutil
@@ -20,7 +21,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import page_session  # noqa: E402
 
 PAGE = os.path.abspath(sys.argv[1])
-REPEATS = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+REPEATS = int(sys.argv[2]) if len(sys.argv) > 2 else 31
 PARTS = (sys.argv[3] if len(sys.argv) > 3 else "start,load").split(",")
 LONG_LINES = 100_000
 
@@ -96,7 +97,7 @@ def start_command_rows(driver, url, long_text):
         # Laid out and painted again, the text unchanged: a font named otherwise, the same face.
         floor.append(timed(driver, "bench.other.style.fontFamily ="
                                    " bench.other.style.fontFamily ? '' : '\"Liberation Sans\"';"))
-    return statistics.median(program), statistics.median(simple), statistics.median(floor)
+    return program, simple, floor
 
 
 LABEL_PAGE = """<!DOCTYPE html>
@@ -129,7 +130,7 @@ def load_rows(driver, folder):
                 driver.get(url)
                 times.append(page_session.wait_for(
                     driver, lambda d: d.execute_script(FIRST_PAINT), "nothing painted") / 1000)
-        return statistics.median(page), statistics.median(label)
+        return page, label
     finally:
         server.close()
 
@@ -138,14 +139,19 @@ def ms(seconds):
     return "%.3f ms" % (seconds * 1e3) if seconds < 1 else "%.2f s" % seconds
 
 
-def row(figure, value, baseline, base_value, max_ratio=None):
-    ratio = value / base_value
+def row(figure, values, baseline, base_values, max_ratio=None):
+    """A row of medians; its ratio is the median of the rounds' ratios, each round's pieces run
+    one after the other, so that a load that comes and goes weighs on both sides alike."""
+    ratios = sorted(v / b for v, b in zip(values, base_values))
+    ratio = statistics.median(ratios)
+    quarter = len(ratios) // 4
+    spread = "%.2f [%.2f-%.2f]" % (ratio, ratios[quarter], ratios[-1 - quarter])
     if max_ratio is None:
         target, result = "-", "info"
     else:
         target, result = "<= %.2f x" % max_ratio, "PASS" if ratio <= max_ratio else "FAIL"
-    print("\t".join([figure, ms(value), baseline, ms(base_value), "%.2f" % ratio, target, result]),
-          flush=True)
+    print("\t".join([figure, ms(statistics.median(values)), baseline,
+                     ms(statistics.median(base_values)), spread, target, result]), flush=True)
 
 
 def main():
