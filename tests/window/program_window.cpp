@@ -69,12 +69,7 @@ ProgramWindow::~ProgramWindow() = default;
 void ProgramWindow::WaitUntilReady() {
     WaitUntil([this] { return Frame().has_value(); }, 5s);
     WaitUntil([this] { return OuterGeometry().size() == kStoredWindow.size() || Maximized(); }, 3s);
-    WaitUntil(
-        [this] {
-            const CommandResult active = session_.TryTool({"xdotool", "getactivewindow"});
-            return active.Succeeded() && std::stoul(active.out) == window_;
-        },
-        10s);
+    WaitUntil([this] { return Active(); }, 10s);
     // The title band is the first thing a finished paint shows.
     WaitUntil(
         [this] {
@@ -143,6 +138,11 @@ bool ProgramWindow::Maximized() {
         session_.TryTool({"xprop", "-id", std::to_string(window_), "_NET_WM_STATE"}).out;
     return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
            state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+}
+
+bool ProgramWindow::Active() {
+    const CommandResult active = session_.TryTool({"xdotool", "getactivewindow"});
+    return active.Succeeded() && std::stoul(active.out) == window_;
 }
 
 void ProgramWindow::Click(QPoint point) {

@@ -44,6 +44,8 @@ class ProgramWindow {
     // How the screen shows the window, frame included, when its outer geometry is `outer`.
     [[nodiscard]] QRect FramedFor(const QRect& outer);
     [[nodiscard]] bool Maximized();
+    // Whether the window manager has it as the active window, the one the keys go to.
+    [[nodiscard]] bool Active();
 
     [[nodiscard]] QImage Screenshot() { return session_.Screenshot(window_); }
 
