@@ -30,11 +30,13 @@ ChildProcess::Options WithLaunchEnvironment(ChildProcess::Options options, const
 
 }  // namespace
 
-ProgramWindow::ProgramWindow(XSession& session, const Launch& launch)
+ProgramWindow::ProgramWindow(XSession& session, const Launch& launch,
+                             const std::function<void()>& launched)
     : session_(session),
       process_(std::make_unique<ChildProcess>(
           launch.argv, WithLaunchEnvironment(session.ClientOptions("program.log"), launch))),
       own_frame_(launch.own_frame) {
+    if (launched) launched();
     std::string found;
     const bool shown = WaitUntil(
         [&] {

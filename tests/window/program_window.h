@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,9 @@ namespace window_test {
 // The program under test, running on an X session, seen and driven from outside.
 class ProgramWindow {
   public:
-    ProgramWindow(XSession& session, const Launch& launch);
+    // `launched` runs once the program is started, before the wait for its window.
+    ProgramWindow(XSession& session, const Launch& launch,
+                  const std::function<void()>& launched = {});
     ~ProgramWindow();
     ProgramWindow(const ProgramWindow&) = delete;
     ProgramWindow& operator=(const ProgramWindow&) = delete;

@@ -66,7 +66,7 @@ Launch WindowTest::LaunchOf(const std::vector<std::string>& arguments,
 
 void WindowTest::StartProgram(const Launch& launch) {
     BeforeProgramStarts();
-    program_ = std::make_unique<ProgramWindow>(*session_, launch);
+    program_ = std::make_unique<ProgramWindow>(*session_, launch, [this] { WhileProgramStarts(); });
     program_->WaitUntilReady();
 }
 
