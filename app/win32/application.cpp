@@ -19,6 +19,9 @@ constexpr wchar_t kApplicationClass[] = L"TApplication";
 // to the window shown, or showing again what minimising hid.
 constexpr UINT kPassActivationOn = WM_APP + 1;
 constexpr UINT kShowHidden = WM_APP + 2;
+// Where the window is until the main window is shown: off every screen, where Wine leaves its X
+// window unmapped.
+constexpr int kOffScreen = -32000;
 
 std::wstring ProgramPath() {
     std::vector<wchar_t> path(MAX_PATH);
@@ -42,8 +45,8 @@ TApplication::TApplication(HINSTANCE instance)
     RegisterTopLevelClass(instance_, kApplicationClass, ObjectWindowProc<TApplication>, nullptr);
     // No size: what shows of it is the task bar's entry.
     CreateWindowExW(0, kApplicationClass, title_.c_str(),
-                    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr,
-                    nullptr, instance_, this);
+                    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, kOffScreen, kOffScreen, 0,
+                    0, nullptr, nullptr, instance_, this);
     // Without it (no desktop to make it on) the main window stands alone; making that window
     // fails then too, and says why as any error does.
     Application = this;
@@ -81,15 +84,16 @@ void TApplication::HandleMessage(MSG& message) {
     DispatchMessageW(&message);
 }
 
+void TApplication::ShowOffScreen() {
+    SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
 void TApplication::Show() {
-    // Not activated: the main window shown after it takes the activation.
-    if (IsIconic(handle_)) {
-        hidden_.clear();
-        ShowWindow(handle_, SW_SHOWNOACTIVATE);
-    } else if (!IsWindowVisible(handle_)) {
-        SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    }
+    // Moved, not shown: showing a window moves the windows it owns in the stacking order, and
+    // Wine then hands the window manager the main window's place and size once more, which
+    // undoes what the window manager did to the main window as it appeared (a maximise).
+    SetWindowPos(handle_, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::vector<HWND> TApplication::ShownWindows() const {
@@ -127,8 +131,8 @@ void TApplication::Minimize(HWND main_window, bool activate) {
         if (IsWindowVisible(window)) ShowWindow(window, SW_HIDE);
     }
     // Restored, it is the way back to those windows: a window of no size cannot take the
-    // activation from a window manager (Wine's rule), one pixel can.
-    SetWindowPos(handle_, nullptr, 0, 0, 1, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // activation from a window manager (Wine's rule), one pixel on the screen can.
+    SetWindowPos(handle_, nullptr, 0, 0, 1, 1, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(handle_, activate ? SW_MINIMIZE : SW_SHOWMINNOACTIVE);
 }
 

@@ -37,7 +37,12 @@ class TApplication final {
     [[nodiscard]] const std::wstring& Title() const { return title_; }
     // The application's window, the owner of the main window.
     [[nodiscard]] HWND Handle() const { return handle_; }
-    // Shows the application's window, the task bar's entry, restored if it was minimised.
+    // Shows the application's window, the task bar's entry, before the main window shows: off
+    // the screen, which Wine takes for not shown yet.
+    void ShowOffScreen();
+    // Brings the application's window onto the screen once the main window is shown: Wine shows
+    // it then, and a window manager, which takes requests in order, offers it the focus after it
+    // has shown the main window.
     void Show();
     // Minimises the application, activated or not: the windows it owns hide, `main_window` too
     // whether it was shown yet or not, and come back as they were when it is restored, that one

@@ -187,21 +187,27 @@ void TForm1::FormCanResize(HWND, int& NewWidth, int& NewHeight, bool& Resize) {
 }
 
 void TForm1::ShowFirst(app::ShowState state) {
+    // A window manager gives this window, which the task bar leaves out, no focus as it appears;
+    // the focus comes through the application's window, which hands what it is offered on to the
+    // active window, and Wine can hand it only to a window the window manager has shown already.
+    // So the application's window comes onto the screen only once this window is shown.
     switch (state) {
         case app::ShowState::kMaximized:
-            if (Application) Application->Show();
+            if (Application) Application->ShowOffScreen();
             // The maximised size is proposed as the window is first shown, so it paints first.
             ShowWindow(handle_, SW_SHOWMAXIMIZED);
+            if (Application) Application->Show();
             break;
         case app::ShowState::kMinimizedNoActivate:
             // The application is minimised instead; the window shows when it is restored.
             if (Application) Application->Minimize(handle_, false);
             break;
         case app::ShowState::kNormal:
-            if (Application) Application->Show();
+            if (Application) Application->ShowOffScreen();
             // Not by ShowWindow: its first call in a process may follow the start-up information
             // instead of what it is told, and every show command but those two starts normal.
             SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+            if (Application) Application->Show();
             break;
     }
 }

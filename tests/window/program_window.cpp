@@ -30,11 +30,13 @@ ChildProcess::Options WithLaunchEnvironment(ChildProcess::Options options, const
 
 }  // namespace
 
-ProgramWindow::ProgramWindow(XSession& session, const Launch& launch)
+ProgramWindow::ProgramWindow(XSession& session, const Launch& launch,
+                             const std::function<void()>& launched)
     : session_(session),
       process_(std::make_unique<ChildProcess>(
           launch.argv, WithLaunchEnvironment(session.ClientOptions("program.log"), launch))),
       own_frame_(launch.own_frame) {
+    if (launched) launched();
     std::string found;
     const bool shown = WaitUntil(
         [&] {
@@ -69,12 +71,7 @@ ProgramWindow::~ProgramWindow() = default;
 void ProgramWindow::WaitUntilReady() {
     WaitUntil([this] { return Frame().has_value(); }, 5s);
     WaitUntil([this] { return OuterGeometry().size() == kStoredWindow.size() || Maximized(); }, 3s);
-    WaitUntil(
-        [this] {
-            const CommandResult active = session_.TryTool({"xdotool", "getactivewindow"});
-            return active.Succeeded() && std::stoul(active.out) == window_;
-        },
-        10s);
+    WaitUntil([this] { return Active(); }, 10s);
     // The title band is the first thing a finished paint shows.
     WaitUntil(
         [this] {
@@ -143,6 +140,11 @@ bool ProgramWindow::Maximized() {
         session_.TryTool({"xprop", "-id", std::to_string(window_), "_NET_WM_STATE"}).out;
     return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
            state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+}
+
+bool ProgramWindow::Active() {
+    const CommandResult active = session_.TryTool({"xdotool", "getactivewindow"});
+    return active.Succeeded() && std::stoul(active.out) == window_;
 }
 
 void ProgramWindow::Click(QPoint point) {

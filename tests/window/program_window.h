@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,9 @@ namespace window_test {
 // The program under test, running on an X session, seen and driven from outside.
 class ProgramWindow {
   public:
-    ProgramWindow(XSession& session, const Launch& launch);
+    // `launched` runs once the program is started, before the wait for its window.
+    ProgramWindow(XSession& session, const Launch& launch,
+                  const std::function<void()>& launched = {});
     ~ProgramWindow();
     ProgramWindow(const ProgramWindow&) = delete;
     ProgramWindow& operator=(const ProgramWindow&) = delete;
@@ -44,6 +47,8 @@ class ProgramWindow {
     // How the screen shows the window, frame included, when its outer geometry is `outer`.
     [[nodiscard]] QRect FramedFor(const QRect& outer);
     [[nodiscard]] bool Maximized();
+    // Whether the window manager has it as the active window, the one the keys go to.
+    [[nodiscard]] bool Active();
 
     [[nodiscard]] QImage Screenshot() { return session_.Screenshot(window_); }
 

@@ -20,7 +20,8 @@ class ShowOptionTest : public WindowTest, public testing::WithParamInterface<Sho
 // The Windows program takes its show state from its start-up information: asked to start
 // maximised, it paints the picture as the window is first shown; asked for anything else than
 // maximised or minimised without activation, it starts normal. Wine's start command asks for
-// plain minimised on /min, where Windows' asks for minimised without activation.
+// plain minimised on /min, where Windows' asks for minimised without activation. Either way the
+// window is the active one, and what is typed goes to the edit box.
 TEST_P(ShowOptionTest, StartsAsItsStartUpInformationAsks) {
     if (!UnderWine()) GTEST_SKIP() << "the Linux program is handed no show state at start";
     StartWithShowOption(120, GetParam().option);
@@ -37,9 +38,10 @@ TEST_P(ShowOptionTest, StartsAsItsStartUpInformationAsks) {
         EXPECT_EQ(Program().OuterGeometry(), kStoredWindow);
         EXPECT_TRUE(FaceOnly(shot, Layout().image1.intersected(ClearOfScrollBars(shot))))
             << Keep(shot, "normal");
-        Program().Type("7");
-        EXPECT_EQ(EditText(), "7") << "the edit box had the focus, its text selected";
     }
+    EXPECT_TRUE(Program().Active()) << "the window manager's active window is another";
+    Program().Type("7");
+    EXPECT_EQ(EditText(), "7") << "the edit box had the focus, its text selected";
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, ShowOptionTest,

@@ -57,6 +57,9 @@ Launch WindowTest::LaunchOf(const std::vector<std::string>& arguments,
             launch.argv.insert(launch.argv.end(), {"start", "/wait", wine_show_option, "/unix"});
         }
         launch.environment = wine_prefix_->Variables();
+        // Wine's own errors say why a program ends before it shows a window; started by the start
+        // command, the program has no standard error of its own to say it.
+        launch.environment["WINEDEBUG"] = "-all,err+all";
         launch.own_frame = WineMeasurementsAt(dots_per_inch_).Frame();
     }
     launch.argv.push_back(UnderTest().program.string());
@@ -66,7 +69,7 @@ Launch WindowTest::LaunchOf(const std::vector<std::string>& arguments,
 
 void WindowTest::StartProgram(const Launch& launch) {
     BeforeProgramStarts();
-    program_ = std::make_unique<ProgramWindow>(*session_, launch);
+    program_ = std::make_unique<ProgramWindow>(*session_, launch, [this] { WhileProgramStarts(); });
     program_->WaitUntilReady();
 }
 

@@ -41,6 +41,8 @@ class WindowTest : public testing::Test {
     void EndProgram();
     // Between the session and the program: services the program should find as it starts.
     virtual void BeforeProgramStarts() {}
+    // Once the program is started, before the wait for its window.
+    virtual void WhileProgramStarts() {}
     // After the program has ended, before the session does.
     virtual void AfterProgramEnds() {}
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,55 @@ TEST_F(TaskBarTest, OneEntryWithTheApplicationTitleThatMinimisesAndRestoresTheMa
     RecordProperty("active_after_restore", active == Program().Id() ? "main window"
                                            : active == entry.window ? "task bar window"
                                                                     : "neither");
+}
+
+// How many of the program's windows, the task bar's included, it has asked to be shown: Wine
+// sets a window's state as it shows it.
+int AskedToBeShown(XSession& session) {
+    int asked = 0;
+    std::istringstream windows(
+        session.TryTool({"xdotool", "search", "--name", "^varnek2009$"}).out);
+    for (std::string id; windows >> id;) {
+        const std::string state = session.TryTool({"xprop", "-id", id, "_NET_WM_STATE"}).out;
+        if (state.find('=') != std::string::npos) ++asked;
+    }
+    return asked;
+}
+
+// A busy window manager takes on new windows only some time after a program showed them, and then
+// finds all the program's requests waiting. The main window is the active one all the same.
+class BusyWindowManagerTest : public WindowTest {
+  protected:
+    void BeforeProgramStarts() override {
+        // openbox takes windows on once its own start is over: it has taken on one of the test's.
+        XClient& client = Session().Client();
+        const unsigned long own = client.ShowWindow("the test's window", QRect(900, 600, 200, 150));
+        if (!WaitUntil([&] { return !client.Property(own, "_NET_FRAME_EXTENTS").empty(); }, 5s)) {
+            throw std::runtime_error("openbox did not take on the test's window");
+        }
+        Session().Xdotool({"windowunmap", "--sync", std::to_string(own)});
+        // Its id as xprop lists it among the window manager's clients.
+        std::ostringstream id;
+        id << "0x" << std::hex << own;
+        const auto listed = [&] {
+            return Session().Tool({"xprop", "-root", "_NET_CLIENT_LIST"}).find(id.str()) !=
+                   std::string::npos;
+        };
+        WaitUntil([&] { return !listed(); }, 5s);
+        Session().PauseWindowManager();
+    }
+    void WhileProgramStarts() override {
+        WaitUntil([&] { return AskedToBeShown(Session()) == 2; }, 20s);
+        Session().ResumeWindowManager();
+    }
+};
+
+TEST_F(BusyWindowManagerTest, TheMainWindowIsActiveOnceTheWindowManagerTakesItOn) {
+    if (!UnderWine()) GTEST_SKIP() << "the Linux program has one window, focused as it is taken on";
+    Start(120);
+    EXPECT_TRUE(Program().Active()) << "the window manager's active window is another";
+    Program().Type("7");
+    EXPECT_EQ(EditText(), "7") << "the edit box had the focus, its text selected";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tests/window/program_under_test.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -117,10 +118,17 @@ XSession::XSession(int dots_per_inch, const std::filesystem::path& logs,
 }
 
 XSession::~XSession() {
+    ResumeWindowManager();
     client_.reset();
     clipboard_owners_.clear();
     window_manager_.reset();
     server_.reset();
+}
+
+void XSession::PauseWindowManager() { kill(window_manager_->Pid(), SIGSTOP); }
+
+void XSession::ResumeWindowManager() {
+    if (window_manager_) kill(window_manager_->Pid(), SIGCONT);
 }
 
 ChildProcess::Options XSession::ClientOptions(const std::string& log) const {

@@ -80,6 +80,11 @@ class XSession {
     // The test's own connection to the server, made on first use.
     [[nodiscard]] XClient& Client();
 
+    // Stops the window manager where it is, and lets it go on: in between, what clients ask of it
+    // waits, as it waits for a busy window manager.
+    void PauseWindowManager();
+    void ResumeWindowManager();
+
   private:
     std::filesystem::path logs_;
     std::unique_ptr<ChildProcess> server_;
