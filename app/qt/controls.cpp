@@ -31,27 +31,21 @@ void TLabel::FitToCaption() {
 }
 
 // Encoded straight into a string of the exact size: the text may be tens of megabytes, and Qt's
-// own conversion makes a second copy.
+// own conversion makes a second copy. The count has no branches, so it runs at the speed of
+// memory.
 std::string TEdit::Text() const {
     const QString& text = this->text();
-    std::size_t size = 0;
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+    std::size_t extra = 0;  // bytes beyond one a unit
+    std::size_t surrogates = 0;
     for (qsizetype j = 0; j < text.size(); ++j) {
-        const char16_t c = text.at(j).unicode();
-        if (c < 0x80) {
-            size += 1;
-        } else if (c < 0x800) {
-            size += 2;
-        } else if (QChar::isHighSurrogate(c) && j + 1 < text.size() &&
-                   text.at(j + 1).isLowSurrogate()) {
-            size += 4;
-            ++j;
-        } else if (QChar::isSurrogate(c)) {
-            return text.toStdString();  // which writes a lone surrogate as '?'
-        } else {
-            size += 3;
-        }
+        const char16_t c = units[j];
+        extra += static_cast<std::size_t>(c >= 0x80) + static_cast<std::size_t>(c >= 0x800);
+        surrogates += static_cast<std::size_t>((c & 0xF800) == 0xD800);
     }
-    std::string utf8(size, '\0');
+    // Rare here; Qt's conversion writes a lone one as '?'.
+    if (surrogates > 0) return text.toStdString();
+    std::string utf8(static_cast<std::size_t>(text.size()) + extra, '\0');
     QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     const char* end = encoder.appendToBuffer(utf8.data(), text);
     utf8.resize(static_cast<std::size_t>(end - utf8.data()));

@@ -350,7 +350,6 @@ void SingleLineEdit::SelectWordAt(qsizetype position) {
 
 bool SingleLineEdit::HandleStandardKey(QKeyEvent* event) {
     using Key = QKeySequence;
-    const auto move = [&](qsizetype to, bool select) { MoveCaret(to, select); };
     const auto remove_to = [&](qsizetype to) {
         if (hasSelectedText()) {
             insert(QString());
@@ -358,6 +357,40 @@ bool SingleLineEdit::HandleStandardKey(QKeyEvent* event) {
             Change(std::min(caret_, to), std::max(caret_, to), QString(), false);
         }
     };
+    // The caret's moves: where to, and whether the selection goes along.
+    struct CaretMove {
+        Key::StandardKey key;
+        qsizetype (SingleLineEdit::*to)(qsizetype) const;
+        bool select;
+    };
+    static constexpr CaretMove kMoves[] = {
+        {Key::MoveToNextChar, &SingleLineEdit::NextCharacter, false},
+        {Key::MoveToPreviousChar, &SingleLineEdit::PreviousCharacter, false},
+        {Key::SelectNextChar, &SingleLineEdit::NextCharacter, true},
+        {Key::SelectPreviousChar, &SingleLineEdit::PreviousCharacter, true},
+        {Key::MoveToNextWord, &SingleLineEdit::NextWord, false},
+        {Key::MoveToPreviousWord, &SingleLineEdit::PreviousWord, false},
+        {Key::SelectNextWord, &SingleLineEdit::NextWord, true},
+        {Key::SelectPreviousWord, &SingleLineEdit::PreviousWord, true},
+        {Key::MoveToStartOfLine, &SingleLineEdit::TextStart, false},
+        {Key::MoveToStartOfBlock, &SingleLineEdit::TextStart, false},
+        {Key::MoveToStartOfDocument, &SingleLineEdit::TextStart, false},
+        {Key::MoveToEndOfLine, &SingleLineEdit::TextEnd, false},
+        {Key::MoveToEndOfBlock, &SingleLineEdit::TextEnd, false},
+        {Key::MoveToEndOfDocument, &SingleLineEdit::TextEnd, false},
+        {Key::SelectStartOfLine, &SingleLineEdit::TextStart, true},
+        {Key::SelectStartOfBlock, &SingleLineEdit::TextStart, true},
+        {Key::SelectStartOfDocument, &SingleLineEdit::TextStart, true},
+        {Key::SelectEndOfLine, &SingleLineEdit::TextEnd, true},
+        {Key::SelectEndOfBlock, &SingleLineEdit::TextEnd, true},
+        {Key::SelectEndOfDocument, &SingleLineEdit::TextEnd, true},
+    };
+    for (const CaretMove& caret_move : kMoves) {
+        if (event->matches(caret_move.key)) {
+            MoveCaret((this->*caret_move.to)(caret_), caret_move.select);
+            return true;
+        }
+    }
     if (event->matches(Key::Undo)) {
         undo();
     } else if (event->matches(Key::Redo)) {
@@ -370,34 +403,6 @@ bool SingleLineEdit::HandleStandardKey(QKeyEvent* event) {
         cut();
     } else if (event->matches(Key::Paste)) {
         paste();
-    } else if (event->matches(Key::MoveToNextChar)) {
-        move(NextCharacter(caret_), false);
-    } else if (event->matches(Key::MoveToPreviousChar)) {
-        move(PreviousCharacter(caret_), false);
-    } else if (event->matches(Key::SelectNextChar)) {
-        move(NextCharacter(caret_), true);
-    } else if (event->matches(Key::SelectPreviousChar)) {
-        move(PreviousCharacter(caret_), true);
-    } else if (event->matches(Key::MoveToNextWord)) {
-        move(NextWord(caret_), false);
-    } else if (event->matches(Key::MoveToPreviousWord)) {
-        move(PreviousWord(caret_), false);
-    } else if (event->matches(Key::SelectNextWord)) {
-        move(NextWord(caret_), true);
-    } else if (event->matches(Key::SelectPreviousWord)) {
-        move(PreviousWord(caret_), true);
-    } else if (event->matches(Key::MoveToStartOfLine) || event->matches(Key::MoveToStartOfBlock) ||
-               event->matches(Key::MoveToStartOfDocument)) {
-        move(0, false);
-    } else if (event->matches(Key::MoveToEndOfLine) || event->matches(Key::MoveToEndOfBlock) ||
-               event->matches(Key::MoveToEndOfDocument)) {
-        move(text_.size(), false);
-    } else if (event->matches(Key::SelectStartOfLine) || event->matches(Key::SelectStartOfBlock) ||
-               event->matches(Key::SelectStartOfDocument)) {
-        move(0, true);
-    } else if (event->matches(Key::SelectEndOfLine) || event->matches(Key::SelectEndOfBlock) ||
-               event->matches(Key::SelectEndOfDocument)) {
-        move(text_.size(), true);
     } else if (event->matches(Key::Delete)) {
         remove_to(NextCharacter(caret_));
     } else if (event->matches(Key::Backspace) ||

@@ -118,6 +118,8 @@ class SingleLineEdit : public QWidget {
     [[nodiscard]] qsizetype PreviousCharacter(qsizetype position) const;
     [[nodiscard]] qsizetype NextWord(qsizetype position) const;
     [[nodiscard]] qsizetype PreviousWord(qsizetype position) const;
+    [[nodiscard]] qsizetype TextStart(qsizetype) const { return 0; }
+    [[nodiscard]] qsizetype TextEnd(qsizetype) const { return text_.size(); }
 
     void InitStyleOption(QStyleOptionFrame* option) const;
     [[nodiscard]] QRect ContentsRect() const;
