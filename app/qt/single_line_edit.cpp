@@ -408,9 +408,9 @@ bool SingleLineEdit::HandleStandardKey(QKeyEvent* event) {
     } else if (event->matches(Key::Backspace) ||
                (event->key() == Qt::Key_Backspace &&
                 (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0)) {
-        // A character typed with a combining mark goes one code point at a time, as in Qt's box.
-        remove_to(hasSelectedText() ? caret_
-                  : caret_ > 1 && text_.at(caret_ - 1).isLowSurrogate()
+        // Back one code point, as in Qt's box: a combining mark goes alone, a pair of
+        // surrogates whole.
+        remove_to(caret_ > 1 && text_.at(caret_ - 1).isLowSurrogate()
                       ? caret_ - 2
                       : std::max<qsizetype>(0, caret_ - 1));
     } else if (event->matches(Key::DeleteEndOfWord)) {
