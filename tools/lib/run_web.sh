@@ -8,6 +8,7 @@ cd "$(dirname "$0")/../.."
 . tools/lib/setup.sh
 
 install_missing "${WEB_PACKAGES[@]}" python3
+require_cmake
 cmake --preset web >/dev/null
 cmake --build --preset web --target varnek2009 >/dev/null
 page=$PWD/build/web/app/web/page
