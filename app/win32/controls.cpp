@@ -157,7 +157,8 @@ void TGraphicControl::Invalidate() const {
     InvalidateRect(parent_, &shown, TRUE);
 }
 
-TLabel::TLabel(HWND parent, const POINT& scroll, std::wstring caption, COLORREF color)
+TLabel::TLabel(HWND parent, const POINT& scroll, std::wstring caption,
+               std::optional<COLORREF> color)
     : TGraphicControl(parent, scroll), caption_(std::move(caption)), color_(color) {}
 
 void TLabel::SetFont(const TFont& font) {
@@ -176,7 +177,7 @@ void TLabel::Paint(HDC dc) const {
     const RECT shown = ShownRect();
     const HGDIOBJ previous = SelectObject(dc, font_->Handle());
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, color_);
+    SetBkColor(dc, color_.value_or(GetSysColor(COLOR_BTNFACE)));
     // Opaque: the whole rectangle takes the label's colour, the caption at its top left.
     ExtTextOutW(dc, shown.left, shown.top, ETO_OPAQUE | ETO_CLIPPED, &shown, caption_.data(),
                 static_cast<UINT>(caption_.size()), nullptr);
