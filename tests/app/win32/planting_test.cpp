@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using accessible_testing::Com;
 using accessible_testing::Self;
+using accessible_testing::ShownFormOf;
 using accessible_testing::Taken;
 using namespace std::chrono_literals;
 
@@ -84,22 +85,6 @@ std::vector<std::wstring> NativeFirst() {
     return names;
 }
 
-struct Search {
-    DWORD process;
-    HWND found;
-};
-
-BOOL CALLBACK Visit(HWND window, LPARAM search_address) {
-    auto& search = *reinterpret_cast<Search*>(search_address);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t name[16]{};
-    GetClassNameW(window, name, 16);
-    if (process != search.process || std::wstring_view(name) != L"TForm1") return TRUE;
-    search.found = window;
-    return FALSE;
-}
-
 TEST(PlantingTest, LibrariesLeftBesideTheProgramAreNotLoaded) {
     const fs::path folder =
         fs::temp_directory_path() / (L"planted-" + std::to_wstring(GetCurrentProcessId()));
@@ -139,26 +124,26 @@ TEST(PlantingTest, LibrariesLeftBesideTheProgramAreNotLoaded) {
     PROCESS_INFORMATION started{};
     ASSERT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                folder.c_str(), &startup, &started));
-    Search search{started.dwProcessId, nullptr};
+    HWND form = nullptr;
     const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!search.found && std::chrono::steady_clock::now() < deadline &&
+    while (!form && std::chrono::steady_clock::now() < deadline &&
            WaitForSingleObject(started.hProcess, 20) == WAIT_TIMEOUT) {
-        EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
+        form = ShownFormOf(started.dwProcessId);
     }
-    EXPECT_TRUE(search.found) << "the program's window did not appear";
-    if (search.found) {
+    EXPECT_TRUE(form) << "the program's window did not appear";
+    if (form) {
         // As a screen reader asks: the program loads Active Accessibility now, and answers.
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
         {
             Com<IAccessible> client;
-            ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(
-                search.found, static_cast<DWORD>(OBJID_CLIENT), kIidAccessible, client.Out())));
+            ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(form, static_cast<DWORD>(OBJID_CLIENT),
+                                                             kIidAccessible, client.Out())));
             BSTR name = nullptr;
             ASSERT_TRUE(SUCCEEDED(client->get_accName(Self(), &name)));
             EXPECT_EQ(Taken(name), "VARNEK2009");
         }
         CoUninitialize();
-        PostMessageW(search.found, WM_CLOSE, 0, 0);
+        PostMessageW(form, WM_CLOSE, 0, 0);
     }
     if (WaitForSingleObject(started.hProcess, 30000) != WAIT_OBJECT_0) {
         ADD_FAILURE() << "the program did not end when its window was closed";
