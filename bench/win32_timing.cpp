@@ -8,9 +8,11 @@
 // After windows.h, which it builds on.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <functional>
 #include <optional>
 #include <span>
@@ -128,7 +130,8 @@ double TimeRendering(TForm1& form, const std::wstring& text,
         prepare(form);
         ProcessMessages();
         int paints = 0;
-        SetWindowSubclass(form.Memo1->Handle(), CountPaints, 1, reinterpret_cast<DWORD_PTR>(&paints));
+        SetWindowSubclass(form.Memo1->Handle(), CountPaints, 1,
+                          reinterpret_cast<DWORD_PTR>(&paints));
         times.push_back(Timed([&] {
             act(form);
             ProcessMessages();
@@ -186,6 +189,135 @@ double Paintings(const std::function<void()>& paint) {
     return bench::Median(times);
 }
 
+// Long lines: a line of the triangle's kind (digits three spaces apart) pasted into a text box
+// of the program's and into a bare edit control of the same kind, then keys typed at its end.
+// Each case runs in a process of its own, stopped at kLongLineLimit: a box that freezes shows
+// as the limit.
+constexpr double kLongLineLimit = 20;
+constexpr int kLongLineKeys = 5;
+
+// "5" and digits: Edit1 reads it as 5 and keeps it as it is.
+std::wstring LongLine(std::size_t characters) {
+    std::wstring line = L"5";
+    static constexpr std::wstring_view kPattern = L"   1   5   10   10   5   1";
+    while (line.size() < characters) line += kPattern;
+    line.resize(characters);
+    return line;
+}
+
+void PutOnClipboard(HWND owner, const std::wstring& text) {
+    if (!OpenClipboard(owner)) Fail("cannot open the clipboard");
+    EmptyClipboard();
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    if (!memory) Fail("no memory for the clipboard's text");
+    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) Fail("cannot put the text on the clipboard");
+    CloseClipboard();
+}
+
+// In the process of one case: pastes, types, and prints each time as it is taken.
+int LongLineCase(std::wstring_view box, std::size_t characters) {
+    TApplication application(GetModuleHandleW(nullptr));
+    TForm1* form = nullptr;
+    application.CreateForm(form);
+    form->ShowFirst(app::ShowState::kNormal);
+    HWND target = box == L"Edit1" ? form->Edit1->Handle() : form->Memo1->Handle();
+    if (box == L"edit" || box == L"memo") {
+        // A bare control of the same kind, with the same font and without a length limit, in
+        // the place of the program's.
+        const HWND own = box == L"edit" ? form->Edit1->Handle() : form->Memo1->Handle();
+        RECT place{};
+        GetWindowRect(own, &place);
+        MapWindowPoints(HWND_DESKTOP, form->Handle(), reinterpret_cast<POINT*>(&place), 2);
+        const auto style = static_cast<DWORD>(GetWindowLongW(own, GWL_STYLE));
+        ShowWindow(own, SW_HIDE);
+        target = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", style, place.left, place.top,
+                                 place.right - place.left, place.bottom - place.top, form->Handle(),
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(target, WM_SETFONT, SendMessageW(own, WM_GETFONT, 0, 0), TRUE);
+        SendMessageW(target, EM_SETLIMITTEXT, 0, 0);
+    }
+    ProcessMessages();
+    PutOnClipboard(form->Handle(), LongLine(characters));
+    SetFocus(target);
+    SendMessageW(target, EM_SETSEL, 0, -1);
+    ProcessMessages();
+    const auto step = [&](const std::function<void()>& act) {
+        return Timed([&] {
+            act();
+            ProcessMessages();
+            UpdateWindow(target);
+        });
+    };
+    std::printf("paste %.6f\n", step([&] { SendMessageW(target, WM_PASTE, 0, 0); }));
+    std::fflush(stdout);
+    if (static_cast<std::size_t>(GetWindowTextLengthW(target)) < characters) {
+        Fail("the paste did not reach the box");
+    }
+    for (int i = 0; i < kLongLineKeys; ++i) {
+        std::printf("key %.6f\n", step([&] {
+                        SendMessageW(target, WM_KEYDOWN, VK_END, 1);
+                        SendMessageW(target, WM_CHAR, L'0', 1);
+                    }));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+struct LongLineFigures {
+    double paste = kLongLineLimit;  // the limit, where it was stopped
+    double key = kLongLineLimit;
+};
+
+// Runs one case in a process of its own, stopped at the limit, and reads what it printed.
+LongLineFigures TimeLongLine(const std::wstring& box, std::size_t characters) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+    if (!CreatePipe(&read, &write, &inherited, 0)) Fail("cannot make a pipe");
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    wchar_t self[MAX_PATH]{};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command =
+        L"\"" + std::wstring(self) + L"\" --long-line " + box + L" " + std::to_wstring(characters);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = write;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &child)) {
+        Fail("cannot start a long-line case");
+    }
+    CloseHandle(write);
+    if (WaitForSingleObject(child.hProcess, static_cast<DWORD>(kLongLineLimit * 1000)) ==
+        WAIT_TIMEOUT) {
+        TerminateProcess(child.hProcess, 1);
+        WaitForSingleObject(child.hProcess, INFINITE);
+    }
+    std::string out;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
+    CloseHandle(read);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    LongLineFigures figures;
+    std::vector<double> keys;
+    std::size_t at = 0;
+    for (std::size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = out.substr(at, end - at);
+        if (line.rfind("paste ", 0) == 0) figures.paste = std::atof(line.c_str() + 6);
+        if (line.rfind("key ", 0) == 0) keys.push_back(std::atof(line.c_str() + 4));
+    }
+    // A key not answered within the limit counts as the limit.
+    if (!keys.empty() && keys.size() < kLongLineKeys) keys.push_back(kLongLineLimit);
+    if (!keys.empty()) figures.key = bench::Median(keys);
+    return figures;
+}
+
 bench::Row Info(const char* figure, double value, const char* baseline, double baseline_value) {
     return {.figure = {figure, value},
             .baseline = {baseline, baseline_value},
@@ -196,7 +328,45 @@ bench::Row Info(const char* figure, double value, const char* baseline, double b
 
 }  // namespace
 
-int main() {
+std::vector<bench::Row> LongLineRows() {
+    std::vector<bench::Row> rows;
+    const struct {
+        const wchar_t* box;
+        const wchar_t* bare;
+        const char* name;
+        const char* bare_name;
+    } boxes[] = {{L"Edit1", L"edit", "Edit1", "a bare edit control"},
+                 {L"Memo1", L"memo", "Memo1", "a bare multi-line edit control"}};
+    const struct {
+        std::size_t characters;
+        const char* name;
+    } sizes[] = {
+        {10'000, "10 kB"}, {100'000, "100 kB"}, {1'000'000, "1 MB"}, {10'000'000, "10 MB"}};
+    const auto labelled = [](std::string label, double value) {
+        return value >= kLongLineLimit ? label + " (stopped at the limit)" : label;
+    };
+    for (const auto& box : boxes) {
+        for (const auto& size : sizes) {
+            const LongLineFigures own = TimeLongLine(box.box, size.characters);
+            const LongLineFigures bare = TimeLongLine(box.bare, size.characters);
+            const std::string line = std::string(size.name) + " on one line";
+            rows.push_back(
+                Info(labelled("Wine: paste of " + line + " into " + box.name, own.paste).c_str(),
+                     own.paste,
+                     labelled(std::string("the same into ") + box.bare_name, bare.paste).c_str(),
+                     bare.paste));
+            rows.push_back(Info(
+                labelled("Wine: a key after " + line + " in " + box.name, own.key).c_str(), own.key,
+                labelled(std::string("the same in ") + box.bare_name, bare.key).c_str(), bare.key));
+        }
+    }
+    return rows;
+}
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc == 4 && std::wstring_view(argv[1]) == L"--long-line") {
+        return LongLineCase(argv[2], static_cast<std::size_t>(std::wcstoull(argv[3], nullptr, 10)));
+    }
     TApplication application(GetModuleHandleW(nullptr));
     TForm1* form = nullptr;
     application.CreateForm(form);
@@ -224,13 +394,13 @@ int main() {
     const emblem::Picture& picture = emblem::EmblemPicture();
     const double copy = Paintings([&] {
         for (int y = 0; y < emblem::kPictureHeight; ++y) {
-            floor.WriteRow(y, std::span(picture).subspan(
-                                  static_cast<std::size_t>(y * emblem::kPictureWidth),
-                                  emblem::kPictureWidth));
+            floor.WriteRow(
+                y, std::span(picture).subspan(static_cast<std::size_t>(y * emblem::kPictureWidth),
+                                              emblem::kPictureWidth));
         }
     });
 
-    bench::PrintRows({
+    std::vector<bench::Row> rows{
         Info("Wine: start command N=62, start-up text", start_startup,
              "Wine: RenderTriangle(62, 200), line list", render_start),
         Info("Wine: start command N=62, 100,000 lines", start_large,
@@ -239,8 +409,10 @@ int main() {
              "Wine: RenderTriangle(62, 62), line list", render_auto),
         Info("Wine: auto redraw N=62, 100,000 lines", auto_large,
              "Wine: auto redraw, start-up text", auto_startup),
-        Info("Wine: emblem painting (FormCanResize), median", emblem,
-             "Wine: copy of 105x89 pixels", copy),
-    });
+        Info("Wine: emblem painting (FormCanResize), median", emblem, "Wine: copy of 105x89 pixels",
+             copy),
+    };
+    for (bench::Row& row : LongLineRows()) rows.push_back(std::move(row));
+    bench::PrintRows(rows);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,35 @@ namespace {
 constexpr UINT_PTR kSubclassId = 0xA11;
 
 std::atomic<std::size_t> live_objects{0};
+
+// Active Accessibility's library, loaded from the system's folder only when a reader first asks:
+// imported by name, it would be looked for beside the program first, where anyone who can put a
+// file next to it could have theirs run in its place.
+struct ActiveAccessibility {
+    decltype(&CreateStdAccessibleObject) create_standard_object;
+    decltype(&LresultFromObject) result_from_object;
+};
+
+template <typename Function>
+Function Entry(HMODULE library, const char* name) {
+    // Through the one function type a pointer to any function converts to and from unwarned.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
+
+const ActiveAccessibility* SystemActiveAccessibility() {
+    static const std::optional<ActiveAccessibility> loaded =
+        []() -> std::optional<ActiveAccessibility> {
+        const HMODULE library =
+            LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (!library) return std::nullopt;
+        const ActiveAccessibility entries{
+            Entry<decltype(&CreateStdAccessibleObject)>(library, "CreateStdAccessibleObject"),
+            Entry<decltype(&LresultFromObject)>(library, "LresultFromObject")};
+        if (!entries.create_standard_object || !entries.result_from_object) return std::nullopt;
+        return entries;  // kept loaded for the objects handed out
+    }();
+    return loaded ? &*loaded : nullptr;
+}
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
@@ -83,9 +113,11 @@ class Accessible final : public IAccessible, public IOleWindow {
     // The object for the client of `window`, with one reference for the caller.
     static HRESULT Create(HWND window, std::size_t control, IAccessible** out) {
         *out = nullptr;
+        const ActiveAccessibility* system = SystemActiveAccessibility();
+        if (!system) return E_FAIL;
         IAccessible* standard = nullptr;
-        const HRESULT made = CreateStdAccessibleObject(window, OBJID_CLIENT, kIidAccessible,
-                                                       reinterpret_cast<void**>(&standard));
+        const HRESULT made = system->create_standard_object(window, OBJID_CLIENT, kIidAccessible,
+                                                            reinterpret_cast<void**>(&standard));
         if (FAILED(made)) return made;
         try {
             // Its reference count owns it from here.
@@ -459,7 +491,8 @@ std::optional<LRESULT> AccessibleObject(HWND window, std::size_t control, WPARAM
     IAccessible* object = nullptr;
     if (FAILED(Accessible::Create(window, control, &object))) return std::nullopt;
     // The result holds a reference of its own until the reader takes the object.
-    const LRESULT result = LresultFromObject(kIidAccessible, wparam, object);
+    const LRESULT result =
+        SystemActiveAccessibility()->result_from_object(kIidAccessible, wparam, object);
     object->Release();
     return result;
 }

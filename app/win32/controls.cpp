@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -49,15 +50,63 @@ std::wstring WindowText(HWND window) {
 // or 32,767 (Wine) for what the user types; 0 lifts it to the most the control can hold.
 void WithoutLengthLimit(HWND edit) { SendMessageW(edit, EM_SETLIMITTEXT, 0, 0); }
 
-}  // namespace
-
 // Every text the window shows is Russian. The default character set is the system's code page,
 // and where that is not Cyrillic the bitmap "MS Sans Serif" answers it without Cyrillic glyphs;
 // asking for the Cyrillic set gets a font that shows the captions in every locale.
-TFont::TFont(const app::FontSpec& stored)
-    : handle_(CreateFontW(stored.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
-                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          DEFAULT_PITCH | FF_DONTCARE, Widen(stored.name).c_str())) {
+HFONT MakeFont(std::wstring_view name, int height) {
+    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, std::wstring(name).c_str());
+}
+
+// A bitmap font exists at a few sizes only, and at any other the system draws one of those, as
+// large as it is, however large it reports the text to be. A negative height is the characters'
+// own, a positive one the whole line's. Within a pixel is the size: heights scaled to the screen
+// are rounded from points, as the bitmap face's sizes were.
+bool IsBitmapFontOfAnotherSize(HFONT font, int height) {
+    const MeasuringContext context(font);
+    TEXTMETRICW metrics{};
+    if (!GetTextMetricsW(context.Handle(), &metrics)) return false;
+    if (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) return false;
+    LOGFONTW face{};
+    face.lfCharSet = metrics.tmCharSet;
+    GetTextFaceW(context.Handle(), LF_FACESIZE, face.lfFaceName);
+    struct Search {
+        int height;
+        bool found;
+    } search{height, false};
+    // Each size of a bitmap face is a font of its own to the system.
+    EnumFontFamiliesExW(
+        context.Handle(), &face,
+        [](const LOGFONTW*, const TEXTMETRICW* size, DWORD type, LPARAM data) -> int {
+            auto& search = *reinterpret_cast<Search*>(data);
+            if (type & RASTER_FONTTYPE) {
+                const int drawn =
+                    search.height < 0 ? size->tmHeight - size->tmInternalLeading : size->tmHeight;
+                search.found |= std::abs(drawn - std::abs(search.height)) <= 1;
+            }
+            return search.found ? 0 : 1;
+        },
+        reinterpret_cast<LPARAM>(&search), 0);
+    return !search.found;
+}
+
+// Windows' outline twin of its bitmap sans serif face, drawn at any size.
+constexpr std::string_view kBitmapFace = "MS Sans Serif";
+constexpr wchar_t kOutlineFace[] = L"Microsoft Sans Serif";
+
+}  // namespace
+
+// The bitmap face where it has the size asked for, as Windows' own dialogs show it; its outline
+// twin where it has not.
+TFont::TFont(const app::FontSpec& stored) : handle_(MakeFont(Widen(stored.name), stored.height)) {
+    if (handle_ && stored.name == kBitmapFace &&
+        IsBitmapFontOfAnotherSize(handle_, stored.height)) {
+        if (const HFONT outline = MakeFont(kOutlineFace, stored.height)) {
+            DeleteObject(handle_);
+            handle_ = outline;
+        }
+    }
     if (!handle_) throw std::runtime_error("Cannot make the font " + std::string(stored.name));
 }
 
@@ -108,7 +157,8 @@ void TGraphicControl::Invalidate() const {
     InvalidateRect(parent_, &shown, TRUE);
 }
 
-TLabel::TLabel(HWND parent, const POINT& scroll, std::wstring caption, COLORREF color)
+TLabel::TLabel(HWND parent, const POINT& scroll, std::wstring caption,
+               std::optional<COLORREF> color)
     : TGraphicControl(parent, scroll), caption_(std::move(caption)), color_(color) {}
 
 void TLabel::SetFont(const TFont& font) {
@@ -127,7 +177,7 @@ void TLabel::Paint(HDC dc) const {
     const RECT shown = ShownRect();
     const HGDIOBJ previous = SelectObject(dc, font_->Handle());
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, color_);
+    SetBkColor(dc, color_.value_or(GetSysColor(COLOR_BTNFACE)));
     // Opaque: the whole rectangle takes the label's colour, the caption at its top left.
     ExtTextOutW(dc, shown.left, shown.top, ETO_OPAQUE | ETO_CLIPPED, &shown, caption_.data(),
                 static_cast<UINT>(caption_.size()), nullptr);

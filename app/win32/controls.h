@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/batched_lines.h"
 #include "app/form_controls.h"
 #include "app/stored_layout.h"
-#include "app/batched_lines.h"
 #include "emblem/pixel_surface.h"
 
 // The controls of the main window over the system's own: an edit control for Edit1, push buttons,
@@ -83,7 +83,9 @@ class TGraphicControl : public TControl {
 
 class TLabel final : public TGraphicControl, public app::Tagged {
   public:
-    TLabel(HWND parent, const POINT& scroll, std::wstring caption, COLORREF color);
+    // Without a colour of its own the label has the window's face colour, which is the system's
+    // and may change while the program runs.
+    TLabel(HWND parent, const POINT& scroll, std::wstring caption, std::optional<COLORREF> color);
     // The label draws its caption in `font`, which must outlive it.
     void SetFont(const TFont& font);
     // A label is as large as its caption on one line, its left edge kept.
@@ -94,7 +96,7 @@ class TLabel final : public TGraphicControl, public app::Tagged {
 
   private:
     std::wstring caption_;
-    COLORREF color_;
+    std::optional<COLORREF> color_;
     const TFont* font_ = nullptr;
 };
 

@@ -80,8 +80,8 @@ std::unique_ptr<TControl> TForm1::CreateControl(const app::ControlRecord& record
     std::unique_ptr<TControl> control;
     switch (record.control_class) {
         case app::ControlClass::kLabel: {
-            const COLORREF color =
-                record.color ? ToColorRef(*record.color) : GetSysColor(COLOR_BTNFACE);
+            const std::optional<COLORREF> color =
+                record.color ? std::optional(ToColorRef(*record.color)) : std::nullopt;
             auto label = std::make_unique<TLabel>(handle_, scroll_, text, color);
             label->Place(record.bounds);
             if (record.font) label1_font_ = std::make_unique<TFont>(*record.font);
@@ -252,6 +252,20 @@ LRESULT TForm1::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_PAINT:
             Paint();
             return 0;
+        case WM_PRINTCLIENT:
+            PrintClient(reinterpret_cast<HDC>(wparam), lparam);
+            return 0;
+        case WM_SYSCOLORCHANGE:
+            // The system's controls learn of new colours only from their window; the labels and
+            // the window's face take the system's colours as they are painted.
+            for (const auto& control : controls_) {
+                if (const auto* windowed = dynamic_cast<const TWinControl*>(control.get())) {
+                    SendMessageW(windowed->Handle(), WM_SYSCOLORCHANGE, wparam, lparam);
+                }
+            }
+            RedrawWindow(handle_, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+            return 0;
         case WM_SYSCOMMAND:
             // Minimising the main window minimises the application, as its task bar entry shows.
             if ((wparam & 0xFFF0) == SC_MINIMIZE && Application) {
@@ -310,12 +324,26 @@ bool TForm1::TakesNewSize(const WINDOWPOS& position) const {
 void TForm1::Paint() {
     PAINTSTRUCT paint{};
     const HDC dc = BeginPaint(handle_, &paint);
+    PaintControls(dc);
+    EndPaint(handle_, &paint);
+}
+
+void TForm1::PaintControls(HDC dc) const {
     for (const auto& control : controls_) {
         if (const auto* graphic = dynamic_cast<const TGraphicControl*>(control.get())) {
             graphic->Paint(dc);
         }
     }
-    EndPaint(handle_, &paint);
+}
+
+// Drawn into a context of someone else's, as a capture of the window asks (PrintWindow).
+void TForm1::PrintClient(HDC dc, LPARAM what) const {
+    if (what & PRF_ERASEBKGND) {
+        RECT client{};
+        GetClientRect(handle_, &client);
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    }
+    if (what & PRF_CLIENT) PaintControls(dc);
 }
 
 // Focus comes back to the control that had it; the first time, to the first in tab order.

@@ -77,6 +77,8 @@ class TForm1 final {
     void Command(HWND from, UINT code);
     [[nodiscard]] bool TakesNewSize(const WINDOWPOS& position) const;
     void Paint();
+    void PaintControls(HDC dc) const;
+    void PrintClient(HDC dc, LPARAM what) const;
     void Activated(bool active);
     void WatchSystemWindow(bool active);
     void FocusNext(HWND from, bool backwards);

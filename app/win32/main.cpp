@@ -12,6 +12,9 @@ TForm1* Form1 = nullptr;
 // The command line and the show command given here are not read: the only start-up input the
 // program honours is the show state in its start-up information.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    // Libraries loaded from here on come from the system's folder, never from the program's,
+    // where a downloaded one may lie beside it.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     TApplication application(instance);
     try {
         Application->Initialize();

@@ -16,6 +16,7 @@ ManifestDPIAware true
 !define UNINSTALL_LIST "Software\Microsoft\Windows\CurrentVersion\Uninstall"
 !define UNINSTALL_KEY "${UNINSTALL_LIST}\${NAME}"
 
+; MultiUser offers the choice only to an installer that may install for everyone...
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
 !define MULTIUSER_INSTALLMODE_COMMANDLINE
@@ -25,6 +26,12 @@ ManifestDPIAware true
 !include MultiUser.nsh
 !include MUI2.nsh
 !include LogicLib.nsh
+!include FileFunc.nsh
+; ...but the installer starts as it was started, and asks for an administrator's rights only
+; when everyone's install is chosen: it then starts itself again, elevated, for that alone.
+RequestExecutionLevel user
+
+Var Elevated
 
 Name "VARNEK2009"
 OutFile "${OUTFILE}"
@@ -43,6 +50,7 @@ VIAddVersionKey /LANG=1033 LegalCopyright "MIT licence"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${NAME}.exe"
 
 !insertmacro MUI_PAGE_LICENSE "${LICENSE_FILE}"
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE InstallModeChosen
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -51,16 +59,75 @@ VIAddVersionKey /LANG=1033 LegalCopyright "MIT licence"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE English
 
+; Starts the installer again with an administrator's rights, for everyone, in the folder chosen,
+; and ends when it ends. Windows asks the user first; a refusal ends this one with an error.
+!macro InstallForEveryoneElevated
+  StrCpy $1 "/AllUsers"
+  ${If} ${Silent}
+    StrCpy $1 "$1 /S"
+  ${EndIf}
+  ; The folder chosen last, as /D= must be.
+  ${If} $INSTDIR != ""
+    StrCpy $1 "$1 /D=$INSTDIR"
+  ${EndIf}
+  ClearErrors
+  ExecShellWait "runas" "$EXEPATH" "$1"
+  ${If} ${Errors}
+    SetErrorLevel 1
+  ${EndIf}
+  Quit
+!macroend
+
 Function .onInit
   ; /D= has named the folder by now, and MultiUser would put its default over it.
   StrCpy $0 $INSTDIR
+  UserInfo::GetAccountType
+  Pop $Elevated
+  ${If} $Elevated != "Admin"
+    ; Everyone's install asked for on the command line: elevated at once.
+    ${GetParameters} $1
+    ${GetOptions} $1 "/AllUsers" $2
+    ${IfNot} ${Errors}
+      !insertmacro InstallForEveryoneElevated
+    ${EndIf}
+  ${EndIf}
   !insertmacro MULTIUSER_INIT
+  ; Without the rights yet, the choice is still offered: choosing everyone asks for them.
+  StrCpy $MultiUser.Privileges "Admin"
   ${If} $0 != ""
     StrCpy $INSTDIR $0
   ${EndIf}
 FunctionEnd
 
+Function InstallModeChosen
+  ${If} $MultiUser.InstallMode == "AllUsers"
+  ${AndIf} $Elevated != "Admin"
+    HideWindow
+    !insertmacro InstallForEveryoneElevated
+  ${EndIf}
+FunctionEnd
+
 Function un.onInit
+  ; Everyone's install is removed with an administrator's rights, asked for now. The uninstaller
+  ; runs from a copy of itself, told its folder last (_?=).
+  UserInfo::GetAccountType
+  Pop $Elevated
+  ${If} $Elevated != "Admin"
+    ${un.GetParameters} $1
+    ${un.GetOptions} $1 "/AllUsers" $2
+    ${IfNot} ${Errors}
+      StrCpy $1 "/AllUsers"
+      ${If} ${Silent}
+        StrCpy $1 "$1 /S"
+      ${EndIf}
+      ClearErrors
+      ExecShellWait "runas" "$EXEPATH" "$1 _?=$INSTDIR"
+      ${If} ${Errors}
+        SetErrorLevel 1
+      ${EndIf}
+      Quit
+    ${EndIf}
+  ${EndIf}
   !insertmacro MULTIUSER_UNINIT
   ; Started from the folder by hand rather than from the list of programs, the uninstaller learns
   ; how it was installed from the entry that names its folder.

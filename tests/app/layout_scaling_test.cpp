@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/application_title.h"
+#include "app/simple_lower_case.h"
 #include "app/stored_layout.h"
 #include "tests/support/designed_layout.h"
 
@@ -94,11 +95,71 @@ TEST(ScaledFontHeightTest, FollowsThePixelsPerInch) {
 }
 
 TEST(ApplicationTitleTest, TakesTheFileNameBeforeItsFirstPointWithTheRestLowerCase) {
-    EXPECT_EQ(ApplicationTitle("/usr/bin/varnek2009"), "varnek2009");
-    EXPECT_EQ(ApplicationTitle("C:\\Programs\\VARNEK2009.EXE"), "Varnek2009");
-    EXPECT_EQ(ApplicationTitle("build/My.Program.exe"), "My");
-    EXPECT_EQ(ApplicationTitle("tRIANGLE"), "triangle");
-    EXPECT_EQ(ApplicationTitle(""), "");
+    const struct {
+        const char* path;
+        const char* title;
+    } cases[] = {
+        {"/usr/bin/varnek2009", "varnek2009"},
+        {"C:\\Programs\\VARNEK2009.EXE", "Varnek2009"},
+        {"build/My.Program.exe", "My"},
+        {"tRIANGLE", "triangle"},
+        {"", ""},
+        // Every letter with a lower case, not ASCII alone; the first stays as stored.
+        {"C:\\Загрузки\\ПАСКАЛЬ.exe", "Паскаль"},
+        {"ÄÖÜ-Test.exe", "Äöü-test"},
+        {"ÉCOLE", "École"},
+        {"aÉ", "aé"},
+        // The simple mapping: one character for one, whatever the word around it.
+        {"ΟΔΟΣ.exe", "Οδοσ"},
+        {"XİX", "Xix"},
+        {"ǄǄ", "Ǆǆ"},
+        {"Ω\xF0\x90\x90\x80", "Ω\xF0\x90\x90\xA8"},  // U+10400 DESERET CAPITAL LONG I
+        // Letters without a lower case stay, a title-case letter lowers like a capital.
+        {"AßĸǅZ", "Aßĸǆz"},
+        // Bytes of no character, as a file name on Linux may hold, stay as they are.
+        {"A\xC3(\xFF\xC0\xAF"
+         "B",
+         "A\xC3(\xFF\xC0\xAF"
+         "b"},
+        {"A\xED\xA0\x80Б", "A\xED\xA0\x80б"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;
+    }
+}
+
+TEST(SimpleLowerCaseTest, MapsEachCodePointAsUnicodeDataSays) {
+    const struct {
+        char32_t upper;
+        char32_t lower;
+    } cases[] = {
+        {U'A', U'a'},
+        {U'Z', U'z'},
+        {U'@', U'@'},
+        {U'[', U'['},
+        {U'\u00C0', U'\u00E0'},
+        {U'\u00D7', U'\u00D7'},
+        {U'\u0100', U'\u0101'},
+        {U'\u0101', U'\u0101'},
+        {U'\u0130', U'i'},
+        {U'\u0178', U'\u00FF'},
+        {U'\u0401', U'\u0451'},
+        {U'\u042F', U'\u044F'},
+        {U'\u1E9E', U'\u00DF'},
+        {U'\u2160', U'\u2170'},
+        {U'\u24B6', U'\u24D0'},
+        {U'\uFF21', U'\uFF41'},
+        {U'\U00010400', U'\U00010428'},
+        {U'\U0001E900', U'\U0001E922'},
+        {U'\U0001E922', U'\U0001E922'},
+        {0, 0},
+        {0x10FFFF, 0x10FFFF},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(static_cast<std::uint32_t>(SimpleLowerCase(c.upper)),
+                  static_cast<std::uint32_t>(c.lower))
+            << std::hex << static_cast<std::uint32_t>(c.upper);
+    }
 }
 
 }  // namespace

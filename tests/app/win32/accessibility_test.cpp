@@ -26,6 +26,7 @@ namespace {
 
 using accessible_testing::Com;
 using accessible_testing::Self;
+using accessible_testing::ShownFormOf;
 using accessible_testing::StateOf;
 using accessible_testing::Taken;
 using namespace std::chrono_literals;
@@ -133,23 +134,6 @@ bool PumpUntil(Condition done, std::chrono::milliseconds timeout) {
     return true;
 }
 
-struct Search {
-    DWORD process;
-    HWND found;
-};
-
-BOOL CALLBACK Visit(HWND window, LPARAM search_address) {
-    auto& search = *reinterpret_cast<Search*>(search_address);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t name[16]{};
-    GetClassNameW(window, name, 16);
-    if (process != search.process || std::wstring_view(name) != L"TForm1") return TRUE;
-    if (!IsWindowVisible(window)) return TRUE;
-    search.found = window;
-    return FALSE;
-}
-
 int PixelsPerInch() {
     const HDC screen = GetDC(nullptr);
     const int pixels_per_inch = GetDeviceCaps(screen, LOGPIXELSY);
@@ -206,15 +190,13 @@ class AccessibilityTest : public testing::Test {
         ASSERT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0,
                                    nullptr, nullptr, &startup, &program_))
             << "cannot start " << VARNEK2009_EXE;
-        Search search{program_.dwProcessId, nullptr};
         ASSERT_TRUE(PumpUntil(
             [&] {
-                EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
-                return search.found != nullptr;
+                form_ = ShownFormOf(program_.dwProcessId);
+                return form_ != nullptr;
             },
             30s))
             << "the program's window did not appear";
-        form_ = search.found;
         ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(form_, static_cast<DWORD>(OBJID_CLIENT),
                                                          kIidAccessible, client_.Out())));
         ASSERT_TRUE(client_);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/win32/win32_text.h"
@@ -67,6 +68,28 @@ inline long StateOf(IAccessible& object, VARIANT child) {
     const long value = state.vt == VT_I4 ? state.lVal : -1;
     VariantClear(&state);
     return value;
+}
+
+// The main window the program started as `process` shows, once it shows one.
+inline HWND ShownFormOf(DWORD process) {
+    struct Search {
+        DWORD process;
+        HWND found;
+    } search{process, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM search_address) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(search_address);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t name[16]{};
+            GetClassNameW(window, name, 16);
+            if (owner != search.process || std::wstring_view(name) != L"TForm1") return TRUE;
+            if (!IsWindowVisible(window)) return TRUE;
+            search.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 }  // namespace accessible_testing

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -440,6 +442,103 @@ TEST(ScaledFormTest, PictureControlShowsTheTopLeftOfTheEmblem) {
                       emblem::EmblemPicture()[static_cast<std::size_t>(y * 105 + x)]);
         }
     }
+}
+
+// What a window draws into its client area, as a capture of it asks: its own painting, or, for
+// a control of the system's, the control's.
+std::vector<COLORREF> Printed(HWND window, SIZE size) {
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    GdiFlush();
+    std::vector<COLORREF> pixels(static_cast<std::size_t>(size.cx) *
+                                 static_cast<std::size_t>(size.cy));
+    const auto* source = static_cast<const std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        // 0x00RRGGBB in the bitmap, 0x00BBGGRR as a colour.
+        pixels[i] = RGB(source[i] >> 16 & 0xFF, source[i] >> 8 & 0xFF, source[i] & 0xFF);
+    }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The system's colours that a high-contrast scheme changes, set for the test and put back.
+class SystemColours {
+  public:
+    static constexpr int kElements[] = {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_WINDOW,
+                                        COLOR_WINDOWTEXT};
+    explicit SystemColours(const std::array<COLORREF, 4>& colours) {
+        for (std::size_t i = 0; i < saved_.size(); ++i) saved_[i] = GetSysColor(kElements[i]);
+        SetSysColors(4, kElements, colours.data());
+    }
+    ~SystemColours() { SetSysColors(4, kElements, saved_.data()); }
+    SystemColours(const SystemColours&) = delete;
+    SystemColours& operator=(const SystemColours&) = delete;
+
+  private:
+    std::array<COLORREF, 4> saved_{};
+};
+
+// Switched while the window is shown, a scheme of the system's colours reaches the window's
+// face, the label in the face colour, every caption's text and the system's controls; the title
+// band keeps its own colour. The window is told by the system and draws itself anew.
+TEST_F(FormTest, ANewSchemeOfSystemColoursReachesTheFaceTheLabelsAndTheControls) {
+    ShowNormally();
+    RECT client{};
+    GetClientRect(form_->Handle(), &client);
+    const SIZE size{client.right, client.bottom};
+    const RECT label1 = form_->Label1->ShownRect();
+    const RECT label2 = form_->Label2->ShownRect();
+    const auto colours_within = [&](const std::vector<COLORREF>& pixels, const RECT& rect) {
+        std::vector<COLORREF> seen;
+        for (LONG y = rect.top; y < rect.bottom; ++y) {
+            for (LONG x = rect.left; x < rect.right; ++x) {
+                const COLORREF pixel = pixels[static_cast<std::size_t>(y * size.cx + x)];
+                if (std::find(seen.begin(), seen.end(), pixel) == seen.end()) seen.push_back(pixel);
+            }
+        }
+        return seen;
+    };
+    const COLORREF old_face = GetSysColor(COLOR_BTNFACE);
+    ASSERT_NE(old_face, RGB(0, 0, 0));
+    const std::vector<COLORREF> before = Printed(form_->Handle(), size);
+    ASSERT_EQ(before[0], old_face) << "the window's face at the start";
+    const std::vector<COLORREF> label2_before = colours_within(before, label2);
+    ASSERT_NE(std::find(label2_before.begin(), label2_before.end(), old_face), label2_before.end());
+
+    const COLORREF black = RGB(0, 0, 0);
+    const COLORREF white = RGB(255, 255, 255);
+    const SystemColours high_contrast({black, white, black, white});
+    Pump();  // the system's word of the change
+    const std::vector<COLORREF> after = Printed(form_->Handle(), size);
+    EXPECT_EQ(after[0], black) << "the window's face";
+    const std::vector<COLORREF> label2_after = colours_within(after, label2);
+    EXPECT_EQ(std::count(label2_after.begin(), label2_after.end(), old_face), 0)
+        << "Label2 keeps the face colour of the start";
+    EXPECT_NE(std::find(label2_after.begin(), label2_after.end(), black), label2_after.end());
+    EXPECT_NE(std::find(label2_after.begin(), label2_after.end(), white), label2_after.end())
+        << "Label2's text in the new text colour";
+    const std::vector<COLORREF> label1_after = colours_within(after, label1);
+    EXPECT_NE(std::find(label1_after.begin(), label1_after.end(), RGB(0, 255, 255)),
+              label1_after.end())
+        << "Label1's band keeps its own colour";
+    EXPECT_NE(std::find(label1_after.begin(), label1_after.end(), white), label1_after.end())
+        << "Label1's text in the new text colour";
+    // The memo's empty part, well below its two lines and left of its scroll bar.
+    const app::Bounds memo = form_->Memo1->Bounds();
+    const std::vector<COLORREF> memo_after =
+        Printed(form_->Memo1->Handle(), {memo.width, memo.height});
+    EXPECT_EQ(memo_after[static_cast<std::size_t>(memo.height / 2 * memo.width + memo.width / 2)],
+              black)
+        << "Memo1's background";
 }
 
 TEST_F(FormTest, SmallerThanItsControlsTheWindowScrollsAndNoControlMoves) {

@@ -91,12 +91,20 @@ TEST_F(ProgramResources, MainIconIsTheSixteenColourIconAndNothingElse) {
     DestroyIcon(icon);
 }
 
-TEST_F(ProgramResources, ManifestAsksForVersion6ControlsAndSystemDpiAwareness) {
+TEST_F(ProgramResources, ManifestAsksForVersion6ControlsSystemDpiAwarenessAndNoElevation) {
     const std::string_view manifest = Resource(MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
     ASSERT_FALSE(manifest.empty());
-    EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
-              std::string_view::npos);
-    EXPECT_NE(manifest.find(">true</dpiAware>"), std::string_view::npos);
+    for (const std::string_view part :
+         {std::string_view("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
+          std::string_view(">true</dpiAware>"),
+          std::string_view("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"),
+          // Windows 7, 8, 8.1, and 10 and 11.
+          std::string_view("<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>"),
+          std::string_view("<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>"),
+          std::string_view("<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>"),
+          std::string_view("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>")}) {
+        EXPECT_NE(manifest.find(part), std::string_view::npos) << part;
+    }
 }
 
 }  // namespace
