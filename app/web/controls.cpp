@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "app/web/page_text.h"
+
 using emscripten::val;
 
 namespace {
@@ -33,11 +35,11 @@ std::uint32_t Opaque(emblem::Color color) {
 
 TEdit::TEdit(val input) : input_(std::move(input)), seen_(Text()) {}
 
-std::string TEdit::Text() const { return input_["value"].as<std::string>(); }
+std::string TEdit::Text() const { return page_text::FromPage(input_["value"]); }
 
 void TEdit::SetText(std::string_view text) {
     if (text == Text()) return;
-    input_.set("value", std::string(text));
+    input_.set("value", page_text::ToPage(text));
     seen_ = text;
     if (OnChange) OnChange();
 }
@@ -70,7 +72,7 @@ MemoStore::MemoStore(val memo, std::string_view text)
 void MemoStore::Read() const {
     if (!stale_) return;
     // The page's own reading of what the memo shows, as a copy of its whole text gives it.
-    lines_ = SplitLines(memo_text_(memo_).as<std::string>(), "\n");
+    lines_ = SplitLines(page_text::FromPage(memo_text_(memo_)), "\n");
     stale_ = false;
     remade_ = true;
 }
