@@ -16,6 +16,8 @@ import reference
 
 PAGE = os.environ["PAGE_FOLDER"]
 FAULT_PAGE = os.environ.get("FAULT_PAGE_FOLDER", "")
+OUT_OF_MEMORY = ("Not enough memory to finish this action; what it did before the memory ran out "
+                 "stays.")
 SCREENSHOTS = os.environ.get("SCREENSHOT_FOLDER", ".")
 with open(os.environ["EMBLEM_PLANES"], encoding="utf-8") as planes_file:
     PLANES = reference.emblem_planes(planes_file.read())
@@ -598,6 +600,66 @@ class LoneSurrogates(TextTest):
             memo = reference.after(memo, renderings, reference.AUTO_SPAN)
             self.expect_memo(memo, "the auto redraws after %r" % typed)
             self.assertEqual(self.edit(), shown, "the edit box after %r" % typed)
+
+
+# The memo's text as a paste over the whole of it leaves it.
+PUT = ("const memo = document.getElementById('Memo1');"
+       "memo.replaceChildren(arguments[0], document.createElement('br'));"
+       "memo.dispatchEvent(new Event('input'))")
+
+
+@unittest.skipUnless(FAULT_PAGE, "no page given whose memory a test can take")
+class MemoryLimit(TextTest):
+    folder = FAULT_PAGE
+
+    def box_open(self):
+        return self.js("return document.getElementById('error').open")
+
+    def start(self):
+        """The start command, run to its end before this returns."""
+        self.js("document.getElementById('Button1').click()")
+
+    def test_a_start_command_past_the_memory_shows_the_error_box_and_the_page_goes_on(self):
+        # 18 MB of lines, read from the page in one piece, then split into lines, then handed
+        # back as the page's blocks: with less free memory than the text itself the command must
+        # run out, with more it may run out at a later step, or not at all (here about 60 MB do).
+        pasted = "\n".join("%06d " % j + "x" * 73 for j in range(225_000))
+        for free in (0, 10, 30, 58):
+            with self.subTest(free_megabytes=free):
+                page_session.open_page(self.driver, self.server.url)
+                self.js(PUT, pasted)
+                self.type("Edit1", units_of("62"))
+                self.js("Module.TakeMemory(arguments[0])", free << 20)
+                self.start()
+                if free * 2 ** 20 < len(pasted):
+                    self.assertTrue(self.box_open(), "no error box")
+                if self.box_open():
+                    self.assertEqual(self.js("return document.getElementById('error-message')"
+                                             ".textContent"), OUT_OF_MEMORY)
+                    self.assertEqual(self.js("return document.getElementById('error-title')"
+                                             ".textContent"), "varnek2009")
+                    self.js("document.querySelector('#error button').click()")
+                    self.assertFalse(self.box_open())
+                    shown = self.value("Memo1")
+                else:
+                    shown = reference.after(pasted, [62], reference.START_SPAN)
+                    self.assert_text(self.value("Memo1"), shown,
+                                     "the command that had the memory it needed")
+                # What the memo shows is what the program goes on from.
+                self.js("Module.GiveBackMemory()")
+                self.start()
+                self.assertFalse(self.box_open(), "the memory given back was not enough")
+                self.assert_text(self.value("Memo1"),
+                                 reference.after(shown, [62], reference.START_SPAN),
+                                 "the command once the memory was there")
+                # And at the limit the page takes a text that fits.
+                self.js("Module.TakeMemory(arguments[0])", free << 20)
+                self.type("Memo1", units_of("abc\n"))
+                text = self.memo()
+                self.start()
+                self.assertFalse(self.box_open())
+                self.expect_memo(reference.after(text, [62], reference.START_SPAN),
+                                 "a short text at the limit")
 
 
 if __name__ == "__main__":
