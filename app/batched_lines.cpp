@@ -61,13 +61,37 @@ void BatchedLines::BeginUpdate() {
 
 void BatchedLines::EndUpdate() {
     if (--depth_ > 0) return;
-    const bool edited = Flush();
+    bool edited = false;
+    try {
+        edited = Flush();
+    } catch (...) {
+        // What reached the store before the error stays, and is shown; the next batch starts
+        // from the store.
+        copy_.reset();
+        BatchEnded(true);
+        throw;
+    }
     copy_.reset();
     BatchEnded(edited);
 }
 
+template <typename Edit>
+void BatchedLines::InBatch(Edit edit) {
+    BeginUpdate();
+    try {
+        edit();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
 BatchedLines::Copy& BatchedLines::Reached() {
-    if (!copy_) copy_.emplace().stored = store_.LineCount();
+    if (!copy_) {
+        const int stored = store_.LineCount();
+        copy_.emplace().stored = stored;
+    }
     return *copy_;
 }
 
@@ -77,46 +101,57 @@ void BatchedLines::ReachEnd(Copy& copy) {
     copy.end.emplace(1, copy.end_was);
 }
 
+// Each step of the copy takes its memory before it changes anything, so that an error leaves a
+// copy whose lines still pair with what the store held.
 void BatchedLines::ReachTop(Copy& copy, int lines) {
     while (!copy.whole && static_cast<int>(copy.top.size()) < lines) {
-        copy.was.push_back(store_.Line(static_cast<int>(copy.top.size())));
-        copy.top.push_back(copy.was.back());
+        std::string line = store_.Line(static_cast<int>(copy.top.size()));
+        copy.top.push_back(line);
+        try {
+            copy.was.push_back(std::move(line));
+        } catch (...) {
+            copy.top.pop_back();
+            throw;
+        }
     }
     // Top and end meet: from now on the copy is the whole text.
     if (!copy.whole && static_cast<int>(copy.top.size()) == copy.stored - 1 && copy.stored > 1) {
         ReachEnd(copy);
-        copy.top.insert(copy.top.end(), copy.end->begin(), copy.end->end());
-        copy.was.push_back(copy.end_was);
+        copy.top.reserve(copy.top.size() + copy.end->size());
+        copy.was.reserve(copy.was.size() + 1);
+        copy.top.insert(copy.top.end(), std::make_move_iterator(copy.end->begin()),
+                        std::make_move_iterator(copy.end->end()));
+        copy.was.push_back(std::move(copy.end_was));
         copy.end.reset();
         copy.whole = true;
     }
 }
 
 void BatchedLines::Add(std::string_view s) {
-    BeginUpdate();
-    Copy& copy = Reached();
-    if (copy.whole) {
-        AddTo(copy.top, s);
-    } else {
-        ReachEnd(copy);
-        AddTo(*copy.end, s);
-    }
-    EndUpdate();
+    InBatch([&] {
+        Copy& copy = Reached();
+        if (copy.whole) {
+            AddTo(copy.top, s);
+        } else {
+            ReachEnd(copy);
+            AddTo(*copy.end, s);
+        }
+    });
 }
 
 void BatchedLines::Put(int j, std::string_view s) {
     if (j < 0 || j >= Lines()) return;
-    BeginUpdate();
-    Copy& copy = Reached();
-    const int last = copy.stored - 1;
-    if (!copy.whole && j >= last) {
-        ReachEnd(copy);
-        (*copy.end)[static_cast<std::size_t>(j - last)] = s;
-    } else {
-        ReachTop(copy, j + 1);
-        copy.top[static_cast<std::size_t>(j)] = s;
-    }
-    EndUpdate();
+    InBatch([&] {
+        Copy& copy = Reached();
+        const int last = copy.stored - 1;
+        if (!copy.whole && j >= last) {
+            ReachEnd(copy);
+            (*copy.end)[static_cast<std::size_t>(j - last)] = s;
+        } else {
+            ReachTop(copy, j + 1);
+            copy.top[static_cast<std::size_t>(j)] = s;
+        }
+    });
 }
 
 std::string BatchedLines::Get(int j) const {

@@ -56,6 +56,9 @@ class BatchedLines : public app::MemoLines {
         bool whole = false;
     };
 
+    // Runs `edit` in a batch, which ends even when `edit` throws.
+    template <typename Edit>
+    void InBatch(Edit edit);
     Copy& Reached();
     void ReachEnd(Copy& copy);
     void ReachTop(Copy& copy, int lines);

@@ -14,4 +14,8 @@ namespace app {
 // For an error that carries no message at all.
 inline constexpr std::string_view kUnknownErrorText = "Unknown error";
 
+// For memory that ran out.
+inline constexpr std::string_view kOutOfMemoryText =
+    "Not enough memory to finish this action; what it did before the memory ran out stays.";
+
 }  // namespace app

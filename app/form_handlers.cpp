@@ -6,21 +6,6 @@
 #include "triangle/row_count.h"
 
 namespace app {
-namespace {
-
-// Keeps a rendering's edits in one batch even if the rendering throws.
-class LinesUpdate {
-  public:
-    explicit LinesUpdate(MemoLines& lines) : lines_(lines) { lines_.BeginUpdate(); }
-    ~LinesUpdate() { lines_.EndUpdate(); }
-    LinesUpdate(const LinesUpdate&) = delete;
-    LinesUpdate& operator=(const LinesUpdate&) = delete;
-
-  private:
-    MemoLines& lines_;
-};
-
-}  // namespace
 
 void FormHandlers::Edit1Change() {
     const triangle::RowCount count = triangle::ResolveRowCount(Edit1.Text());
@@ -38,9 +23,17 @@ void FormHandlers::FormCanResize(int&, int&, bool&) {
     Image1.Changed();
 }
 
+// The rendering's edits are one batch even when it throws: what it did before the error is
+// shown. Ending the batch may throw too (it may need memory), so it is no destructor's work.
 void FormHandlers::Render(int rows, int span) {
-    const LinesUpdate update(Memo1);
-    triangle::RenderTriangle(Memo1, rows, span);
+    Memo1.BeginUpdate();
+    try {
+        triangle::RenderTriangle(Memo1, rows, span);
+    } catch (...) {
+        Memo1.EndUpdate();
+        throw;
+    }
+    Memo1.EndUpdate();
 }
 
 }  // namespace app

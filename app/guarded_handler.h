@@ -2,6 +2,7 @@
 #pragma once
 
 #include <exception>
+#include <new>
 #include <string_view>
 
 #include "app/error_text.h"
@@ -14,6 +15,9 @@ template <typename Handler, typename Show>
 void RunGuarded(Handler handler, Show show) {
     try {
         handler();
+    } catch (const std::bad_alloc&) {
+        // Said without taking any of the memory that has run out.
+        show(kOutOfMemoryText);
     } catch (const std::exception& error) {
         show(std::string_view(ErrorText(error)));
     } catch (...) {

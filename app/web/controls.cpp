@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "app/web/page_text.h"
+
 using emscripten::val;
 
 namespace {
@@ -33,12 +35,13 @@ std::uint32_t Opaque(emblem::Color color) {
 
 TEdit::TEdit(val input) : input_(std::move(input)), seen_(Text()) {}
 
-std::string TEdit::Text() const { return input_["value"].as<std::string>(); }
+std::string TEdit::Text() const { return page_text::FromPage(input_["value"]); }
 
 void TEdit::SetText(std::string_view text) {
     if (text == Text()) return;
-    input_.set("value", std::string(text));
-    seen_ = text;
+    std::string seen(text);
+    input_.set("value", page_text::ToPage(text));
+    seen_ = std::move(seen);
     if (OnChange) OnChange();
 }
 
@@ -54,8 +57,7 @@ void TEdit::Focus() {
 }
 
 void TButton::SetPressed(bool pressed) {
-    button_.call<void>("setAttribute", std::string("aria-pressed"),
-                       std::string(pressed ? "true" : "false"));
+    button_.call<void>("setAttribute", val("aria-pressed"), val(pressed ? "true" : "false"));
 }
 
 MemoStore::MemoStore(val memo, std::string_view text)
@@ -69,8 +71,10 @@ MemoStore::MemoStore(val memo, std::string_view text)
 
 void MemoStore::Read() const {
     if (!stale_) return;
+    // What the memo held is out of date: its memory goes first, for the text that replaces it.
+    std::vector<std::string>().swap(lines_);
     // The page's own reading of what the memo shows, as a copy of its whole text gives it.
-    lines_ = SplitLines(memo_text_(memo_).as<std::string>(), "\n");
+    lines_ = SplitLines(page_text::FromPage(memo_text_(memo_)), "\n");
     stale_ = false;
     remade_ = true;
 }
@@ -92,11 +96,18 @@ std::size_t MemoStore::BlockOf(int j) const {
     return b;
 }
 
+// Each edit takes what memory it needs before it changes anything, so that one the memory is
+// too small for leaves the lines as they were.
+void MemoStore::Reserve(std::size_t lines) {
+    if (lines > lines_.capacity()) lines_.reserve(std::max(lines, 2 * lines_.capacity()));
+}
+
 void MemoStore::Replace(int first, int count, std::string_view text) {
     Read();
     assert(count >= 1 && first + count <= static_cast<int>(lines_.size()));
     std::vector<std::string> now = SplitLines(text, "\r\n");
     const auto added = static_cast<int>(now.size()) - count;
+    Reserve(lines_.size() + now.size() - static_cast<std::size_t>(count));
     const auto at = lines_.begin() + first;
     const auto kept = std::min(now.size(), static_cast<std::size_t>(count));
     std::move(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(kept), at);
@@ -123,6 +134,7 @@ void MemoStore::Replace(int first, int count, std::string_view text) {
 void MemoStore::Append(std::string_view text) {
     Read();
     std::vector<std::string> added = SplitLines(text, "\r\n");
+    Reserve(lines_.size() + added.size() - 1);
     lines_.back() += added.front();
     lines_.insert(lines_.end(), std::make_move_iterator(added.begin() + 1),
                   std::make_move_iterator(added.end()));
@@ -134,27 +146,55 @@ void MemoStore::Append(std::string_view text) {
 
 void MemoStore::Commit() {
     if (!edited_) return;
-    edited_ = false;
+    try {
+        Show();
+    } catch (...) {
+        // The page shows what it showed before: the lines are read from there again, and what
+        // they held here lets go of its memory.
+        std::vector<std::string>().swap(lines_);
+        stale_ = true;
+        edited_ = false;
+        throw;
+    }
+}
+
+void MemoStore::Show() {
+    std::vector<Block> blocks;
     if (remade_) {
-        blocks_.clear();
         const auto total = static_cast<int>(lines_.size());
         for (int first = 0; first < total; first += kBlockLines) {
-            blocks_.push_back({std::min(kBlockLines, total - first), 0});
+            blocks.push_back({std::min(kBlockLines, total - first), 0});
         }
+    } else {
+        blocks = blocks_;
     }
-    for (std::size_t b = 0; b < blocks_.size(); ++b) {
-        if (blocks_[b].lines <= 2 * kBlockLines) continue;
-        const Block rest{blocks_[b].lines - kBlockLines, 0};
-        blocks_[b].lines = kBlockLines;
-        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, rest);
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        if (blocks[b].lines <= 2 * kBlockLines) continue;
+        const Block rest{blocks[b].lines - kBlockLines, 0};
+        blocks[b].lines = kBlockLines;
+        blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(b) + 1, rest);
     }
+    // The texts of the changed blocks, in one piece of memory of the size they take.
+    std::size_t size = 0;
+    auto line = lines_.cbegin();
+    for (const Block& block : blocks) {
+        const auto end = line + block.lines;
+        if (block.changed) {
+            for (auto l = line; l != end; ++l) size += l->size() + 1;
+            // A line break that ends a block shows no line after it: an empty last line needs
+            // one more.
+            if (!(end - 1)->empty()) --size;
+        }
+        line = end;
+    }
+    std::string texts;
+    texts.reserve(size);
     // Each run of changed blocks becomes one edit of the page's blocks: where it starts, how many
     // it removes, how many it adds, and the length of each added block's text in `texts`.
     std::vector<std::uint32_t> edits;
-    std::string texts;
     std::uint32_t at = 0;
-    auto line = lines_.begin();
-    for (auto b = blocks_.begin(); b != blocks_.end();) {
+    line = lines_.cbegin();
+    for (auto b = blocks.begin(); b != blocks.end();) {
         if (!b->changed) {
             line += b->lines;
             ++b;
@@ -163,7 +203,7 @@ void MemoStore::Commit() {
         }
         edits.insert(edits.end(), {at, 0, 0});
         const auto run = edits.size() - 3;
-        for (; b != blocks_.end() && b->changed; ++b) {
+        for (; b != blocks.end() && b->changed; ++b) {
             const auto start = texts.size();
             const auto end = line + b->lines;
             texts += *line;
@@ -171,8 +211,6 @@ void MemoStore::Commit() {
                 texts += '\n';
                 texts += *line;
             }
-            // A line break that ends a block shows no line after it: an empty last line needs
-            // one more.
             if ((end - 1)->empty()) texts += '\n';
             edits.push_back(static_cast<std::uint32_t>(texts.size() - start));
             edits[run + 1] += static_cast<std::uint32_t>(b->shown);
@@ -184,6 +222,8 @@ void MemoStore::Commit() {
     edit_blocks_(memo_, remade_, val(emscripten::typed_memory_view(edits.size(), edits.data())),
                  val(emscripten::typed_memory_view(
                      texts.size(), reinterpret_cast<const unsigned char*>(texts.data()))));
+    blocks_ = std::move(blocks);
+    edited_ = false;
     remade_ = false;
 }
 
@@ -204,7 +244,7 @@ void TImage::Changed() {
     // ImageData wants a clamped array of its own: the view into the module's memory is copied.
     const val pixels = val::global("Uint8ClampedArray").new_(bytes);
     const val image = val::global("ImageData").new_(pixels, width_, height_);
-    canvas_.call<val>("getContext", std::string("2d")).call<void>("putImageData", image, 0, 0);
+    canvas_.call<val>("getContext", val("2d")).call<void>("putImageData", image, 0, 0);
 }
 
 bool TImage::Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }

@@ -79,6 +79,9 @@ class MemoStore final : public LineStore {
     void Read() const;
     // The block that holds line `j`.
     [[nodiscard]] std::size_t BlockOf(int j) const;
+    void Reserve(std::size_t lines);
+    // Hands the page the blocks that changed.
+    void Show();
 
     emscripten::val memo_;
     // The page's side of Read and Commit.

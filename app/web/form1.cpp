@@ -10,6 +10,7 @@
 
 #include "app/application_title.h"
 #include "app/layout_scaling.h"
+#include "app/web/page_text.h"
 
 using emscripten::val;
 
@@ -21,6 +22,8 @@ namespace {
 constexpr int kPagePixelsPerInch = 96;
 
 val Document() { return val::global("document"); }
+
+val ElementById(const char* id) { return Document().call<val>("getElementById", val(id)); }
 
 val Create(std::string_view tag) { return Document().call<val>("createElement", std::string(tag)); }
 
@@ -115,6 +118,10 @@ TForm1::TForm1() : layout_(FittedLayout()) {
     style.set("width", Px(right));
     style.set("height", Px(bottom));
     document["body"].call<void>("appendChild", client);
+    // The error box's caption: the program's file is the script the page loads it from.
+    ElementById("error-title")
+        .set("textContent",
+             app::ApplicationTitle(page_text::FromPage(ElementById("program")["src"])));
     // Bound once the controls hold their stored state, so building runs no handler.
     Edit1->OnChange = [this] { Edit1Change(); };
     handlers_ = std::make_unique<app::FormHandlers>(*Edit1, *Button2, Memo1->Lines(), *Image1);
@@ -186,7 +193,7 @@ val TForm1::CreateControl(const app::ControlRecord& record) {
 }
 
 void TForm1::Show() {
-    Document().call<val>("getElementById", std::string("Edit1")).call<void>("focus");
+    ElementById("Edit1").call<void>("focus");
     // A page that is not active yet has its focus event only once it is; the text is selected
     // now, as the window's activation selects it.
     Edit1->Focus();
@@ -234,15 +241,10 @@ void TForm1::PageResize() {
     });
 }
 
-// The box is part of the page; the program's file is the script the page loads it from.
+// The box is part of the page, its caption set as the window was built. Showing it takes none of
+// the program's memory, which may just have run out.
 void ShowEscapedError(std::string_view message) {
-    const val document = Document();
-    const auto element = [&](const char* id) {
-        return document.call<val>("getElementById", std::string(id));
-    };
-    const std::string program = element("program")["src"].as<std::string>();
-    element("error-title").set("textContent", app::ApplicationTitle(program));
-    element("error-message").set("textContent", std::string(message));
-    val box = element("error");
+    ElementById("error-message").set("textContent", page_text::ToPage(message));
+    val box = ElementById("error");
     if (!box["open"].as<bool>()) box.call<void>("showModal");
 }

@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/batched_lines.h"
 #include "emblem/paint_emblem.h"
+#include "tests/support/allocation_limit.h"
+#include "tests/support/memo_batches.h"
 #include "triangle/line_list.h"
+#include "triangle/render_triangle.h"
 
 namespace app {
 namespace {
@@ -189,6 +195,93 @@ TEST_F(FormHandlersTest, SizeChangePaintsTheEmblemAndTakesTheProposedSize) {
     for (int y = 0; y < 89; ++y) {
         for (int x = 0; x < 105; ++x) {
             ASSERT_EQ(picture_.surface_->Read(x, y), painted.Read(x, y)) << x << "," << y;
+        }
+    }
+}
+
+// A memo's text as a store of lines; an edit that runs out of memory leaves it as it was.
+class TextStore final : public LineStore {
+  public:
+    explicit TextStore(std::string_view text) : lines_(Split(text)) {}
+
+    [[nodiscard]] int LineCount() const override { return static_cast<int>(lines_.size()); }
+    [[nodiscard]] std::string Line(int j) const override {
+        return lines_[static_cast<std::size_t>(j)];
+    }
+    void Replace(int first, int count, std::string_view text) override {
+        std::vector<std::string> now(lines_.begin(), lines_.begin() + first);
+        for (std::string& line : Split(text)) now.push_back(std::move(line));
+        now.insert(now.end(), lines_.begin() + first + count, lines_.end());
+        lines_.swap(now);
+    }
+    void Append(std::string_view text) override {
+        std::vector<std::string> now = Split(lines_.back() + std::string(text));
+        now.insert(now.begin(), lines_.begin(), lines_.end() - 1);
+        lines_.swap(now);
+    }
+
+    [[nodiscard]] std::string Text() const {
+        std::string text;
+        for (std::size_t j = 0; j < lines_.size(); ++j) text += (j > 0 ? "\r\n" : "") + lines_[j];
+        return text;
+    }
+
+  private:
+    static std::vector<std::string> Split(std::string_view text) {
+        const triangle::TextLines lines(text);
+        std::vector<std::string> split;
+        for (int j = 0; j < lines.Lines(); ++j) split.push_back(lines.Get(j));
+        return split;
+    }
+
+    std::vector<std::string> lines_;
+};
+
+std::string Shown(const triangle::LineList& lines) {
+    std::string text;
+    for (int j = 0; j < lines.Lines(); ++j) text += (j > 0 ? "\r\n" : "") + lines.Get(j);
+    return text;
+}
+
+// Memory may run out at any allocation of a start command over batched lines (the Windows
+// program's memo and the page's): whatever the command did before stays, and is what the memo's
+// lines read; the lines below the span keep what they held, and the next command draws from the
+// text the memo was left with as the rules say.
+TEST(StartCommandOutOfMemory, LeavesTheMemoAsItsLinesReadItAndTheNextCommandWorks) {
+    for (const std::string& start :
+         {std::string("      1\r\n  1  2  1\r\n"), memo_batches::TypedLines(150, true),
+          memo_batches::TypedLines(230, false)}) {
+        const triangle::TextLines typed(start);
+        for (long allowed = 0;; ++allowed) {
+            SCOPED_TRACE("a text of " + std::to_string(typed.Lines()) + " lines, memory for " +
+                         std::to_string(allowed) + " allocations");
+            TextStore store(start);
+            BatchedLines memo(store);
+            FakeEdit edit;
+            FakeButton button2;
+            FakePicture picture(1, 1);
+            FormHandlers handlers(edit, button2, memo, picture);
+            edit.Tag = 12;
+            bool ran_out = false;
+            {
+                const AllocationLimit limit(allowed);
+                try {
+                    handlers.Button1Click();
+                } catch (const std::bad_alloc&) {
+                    ran_out = true;
+                }
+                ASSERT_EQ(ran_out, limit.Reached());
+            }
+            ASSERT_EQ(Shown(memo), store.Text());
+            const triangle::TextLines left(store.Text());
+            for (int j = triangle::kStartSpan; j < typed.Lines(); ++j) {
+                ASSERT_EQ(left.Get(j), typed.Get(j)) << "line " << j;
+            }
+            triangle::TextLines model(store.Text());
+            triangle::RenderTriangle(model, 12, triangle::kStartSpan);
+            handlers.Button1Click();
+            ASSERT_EQ(store.Text(), model.Text());
+            if (!ran_out) break;
         }
     }
 }

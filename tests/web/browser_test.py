@@ -16,6 +16,8 @@ import reference
 
 PAGE = os.environ["PAGE_FOLDER"]
 FAULT_PAGE = os.environ.get("FAULT_PAGE_FOLDER", "")
+OUT_OF_MEMORY = ("Not enough memory to finish this action; what it did before the memory ran out "
+                 "stays.")
 SCREENSHOTS = os.environ.get("SCREENSHOT_FOLDER", ".")
 with open(os.environ["EMBLEM_PLANES"], encoding="utf-8") as planes_file:
     PLANES = reference.emblem_planes(planes_file.read())
@@ -492,6 +494,172 @@ class EscapedError(PageTest):
         self.insert("4")
         self.expect_value("Memo1", reference.after(reference.START_TEXT, [4], reference.AUTO_SPAN),
                           "the page did not go on")
+
+
+def units_of(text):
+    """A text written with its surrogates spelled out, as its UTF-16 units."""
+    assert all(ord(c) <= 0xFFFF for c in text)
+    return [ord(c) for c in text]
+
+
+def text_of(units):
+    """Units as a text of one character each, which the rules' model takes as it takes any."""
+    return "".join(map(chr, units))
+
+
+class TextTest(PageTest):
+    """What the user puts in, read back exactly: texts with lone surrogates cross WebDriver as
+    lists of UTF-16 units, and long texts are compared line by line. The page is driven through
+    scripts and clicks, which every engine takes alike."""
+
+    def type(self, name, units):
+        """`units` typed over the whole text of a box, as the browser's editing puts text in."""
+        self.js("const box = document.getElementById(arguments[0]); box.focus();"
+                "if (box.select) box.select(); else getSelection().selectAllChildren(box);"
+                "document.execCommand('insertText', false, String.fromCharCode(...arguments[1]))",
+                name, units)
+
+    def memo(self):
+        return text_of(page_session.memo_units(self.driver, self.element("Memo1")))
+
+    def edit(self):
+        return text_of(self.js("return document.getElementById('Edit1').value.split('')"
+                               ".map(unit => unit.charCodeAt(0))"))
+
+    def assert_text(self, shown, expected, what):
+        """Texts of any length compared; the first line that differs is shown."""
+        if shown == expected:
+            return
+        shown_lines, expected_lines = shown.split("\n"), expected.split("\n")
+        first = next((j for j, (a, b) in enumerate(zip(shown_lines, expected_lines)) if a != b),
+                     min(len(shown_lines), len(expected_lines)))
+        self.fail("%s: %d lines where %d were due; line %d reads %r, not %r" % (
+            what, len(shown_lines), len(expected_lines), first,
+            shown_lines[first][:200] if first < len(shown_lines) else None,
+            expected_lines[first][:200] if first < len(expected_lines) else None))
+
+    def expect_memo(self, expected, what):
+        try:
+            page_session.wait_for(self.driver, lambda d: self.memo() == expected, what)
+        except Exception:
+            pass
+        self.assert_text(self.memo(), expected, what)
+
+
+# Lines below the start command's span, with lone surrogates where UTF-8 has none.
+ODD_LINES = [
+    "x\ud800ab",  # a high surrogate before letters, the first of which it must not take
+    "\udc00q\ud800",  # a low one first, a high one just before a line break
+    "\udc61",  # a low one alone just after it
+    "a\ud83d\ude00b",  # a pair between letters
+    "\ud800\ud800\udc00",  # a high one before a pair
+    "\ud7ff\ue000\ufffd\ud55c",  # the units around the surrogates; a syllable whose UTF-8 starts
+    # as theirs does
+    "\udbff",  # the last line, a high one
+]
+
+# Each row: what is typed over the edit box's text, what it shows then, and the row counts of the
+# redraws the change makes in auto mode. Each follows the one before in one page.
+EDIT_ROWS = [
+    ("5", "5", [5]),
+    ("5\ud800", "5\ud800", [5]),
+    ("5\ud800\udc00", "5\ud800\udc00", [5]),  # a pair now, which the lone unit before began
+    ("5\udc00a", "5\udc00a", [5]),
+    ("5\ud800a", "5\ud800a", [5]),
+    ("5\ud800\udc61", "5\ud800\udc61", [5]),
+    ("7\udfff", "7\udfff", [7]),
+    # A unit that is no digit ends the number, as a letter does: read as 0, the box says "2".
+    ("\ud8005", "2", [2, 2]),
+]
+
+
+class LoneSurrogates(TextTest):
+    def test_the_lines_below_the_span_keep_every_unit_through_each_rendering(self):
+        top = ["line %d" % j for j in range(reference.START_SPAN)]
+        top[5] = "\ud800 in a line the command writes over"
+        self.type("Memo1", units_of("\n".join(top + ODD_LINES)))
+        text = self.memo()
+        below = slice(reference.START_SPAN, reference.START_SPAN + len(ODD_LINES))
+        self.assertEqual(text.split("\n")[below], ODD_LINES, "the browser's editing changed them")
+        for rows in (62, 5):
+            self.type("Edit1", units_of(str(rows)))
+            self.element("Button1").click()
+            text = reference.after(text, [rows], reference.START_SPAN)
+            self.expect_memo(text, "the start command with %d rows" % rows)
+        self.element("Button2").click()
+        self.type("Edit1", units_of("7"))
+        text = reference.after(text, [7], reference.AUTO_SPAN)
+        self.expect_memo(text, "the auto redraw")
+        self.assertEqual(text.split("\n")[below], ODD_LINES)
+
+    def test_the_edit_box_keeps_every_unit_and_each_change_redraws(self):
+        self.element("Button2").click()
+        memo = self.memo()
+        for typed, shown, renderings in EDIT_ROWS:
+            self.type("Edit1", units_of(typed))
+            memo = reference.after(memo, renderings, reference.AUTO_SPAN)
+            self.expect_memo(memo, "the auto redraws after %r" % typed)
+            self.assertEqual(self.edit(), shown, "the edit box after %r" % typed)
+
+
+# The memo's text as a paste over the whole of it leaves it.
+PUT = ("const memo = document.getElementById('Memo1');"
+       "memo.replaceChildren(arguments[0], document.createElement('br'));"
+       "memo.dispatchEvent(new Event('input'))")
+
+
+@unittest.skipUnless(FAULT_PAGE, "no page given whose memory a test can take")
+class MemoryLimit(TextTest):
+    folder = FAULT_PAGE
+
+    def box_open(self):
+        return self.js("return document.getElementById('error').open")
+
+    def start(self):
+        """The start command, run to its end before this returns."""
+        self.js("document.getElementById('Button1').click()")
+
+    def test_a_start_command_past_the_memory_shows_the_error_box_and_the_page_goes_on(self):
+        # 18 MB of lines, read from the page in one piece, then split into lines, then handed
+        # back as the page's blocks: with less free memory than the text itself the command must
+        # run out, with more it may run out at a later step, or not at all (here about 60 MB do).
+        pasted = "\n".join("%06d " % j + "x" * 73 for j in range(225_000))
+        for free in (0, 10, 30, 58):
+            with self.subTest(free_megabytes=free):
+                page_session.open_page(self.driver, self.server.url)
+                self.js(PUT, pasted)
+                self.type("Edit1", units_of("62"))
+                self.js("Module.TakeMemory(arguments[0])", free << 20)
+                self.start()
+                if free * 2 ** 20 < len(pasted):
+                    self.assertTrue(self.box_open(), "no error box")
+                if self.box_open():
+                    self.assertEqual(self.js("return document.getElementById('error-message')"
+                                             ".textContent"), OUT_OF_MEMORY)
+                    self.assertEqual(self.js("return document.getElementById('error-title')"
+                                             ".textContent"), "varnek2009")
+                    self.js("document.querySelector('#error button').click()")
+                    self.assertFalse(self.box_open())
+                    shown = self.value("Memo1")
+                else:
+                    shown = reference.after(pasted, [62], reference.START_SPAN)
+                    self.assert_text(self.value("Memo1"), shown,
+                                     "the command that had the memory it needed")
+                # What the memo shows is what the program goes on from.
+                self.js("Module.GiveBackMemory()")
+                self.start()
+                self.assertFalse(self.box_open(), "the memory given back was not enough")
+                self.assert_text(self.value("Memo1"),
+                                 reference.after(shown, [62], reference.START_SPAN),
+                                 "the command once the memory was there")
+                # And at the limit the page takes a text that fits.
+                self.js("Module.TakeMemory(arguments[0])", free << 20)
+                self.type("Memo1", units_of("abc\n"))
+                text = self.memo()
+                self.start()
+                self.assertFalse(self.box_open())
+                self.expect_memo(reference.after(text, [62], reference.START_SPAN),
+                                 "a short text at the limit")
 
 
 if __name__ == "__main__":

@@ -123,3 +123,10 @@ def open_page(driver, url):
     wait_for(driver, lambda d: d.execute_script(
         "return document.getElementById('Memo1') !== null && document.activeElement.id === 'Edit1'"),
         "the page built no window")
+
+
+def memo_units(driver, memo):
+    """The memo's text as its UTF-16 code units: a string with a lone surrogate in it does not
+    pass through WebDriver."""
+    return driver.execute_script("return (function () {" + _MEMO_TEXT + "}).apply(null, arguments)"
+                                 ".split('').map(unit => unit.charCodeAt(0))", memo)
