@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <utility>
 
@@ -82,6 +83,29 @@ class ButtonAccessible final : public StoredRoleAccessible {
     TButton& Button() const { return *static_cast<TButton*>(widget()); }
 };
 
+// The word or sentence at an offset, as Qt's own answer finds it: back to a boundary where an item
+// starts or ends, then on to the next such. Qt 6.4's never returns where it runs past either end
+// of the text (at the end, or at the start before anything that is no word); this one stops
+// there.
+QString ItemAt(const QString& text, int offset, QTextBoundaryFinder::BoundaryType type, int* start,
+               int* end) {
+    *start = *end = -1;
+    if (text.isEmpty() || offset < 0 || offset > text.size()) return {};
+    constexpr auto kItem = QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem;
+    QTextBoundaryFinder finder(type, text);
+    finder.setPosition(offset);
+    while (!(finder.boundaryReasons() & kItem) && finder.position() > 0)
+        finder.toPreviousBoundary();
+    *start = static_cast<int>(std::max<qsizetype>(finder.position(), 0));
+    qsizetype next = finder.position();
+    while (next >= 0 && next < text.size()) {
+        next = finder.toNextBoundary();
+        if (next >= 0 && (finder.boundaryReasons() & kItem)) break;
+    }
+    *end = static_cast<int>(next < 0 ? text.size() : next);
+    return text.mid(*start, *end - *start);
+}
+
 // A stretch of the edit box's text, for Qt's own answers to where a character, a word, a sentence
 // or a line begins and ends around an offset.
 class TextStretch final : public QAccessibleTextInterface {
@@ -117,7 +141,7 @@ class LineEditAccessible final : public StoredRoleAccessible,
                                  public QAccessibleTextInterface,
                                  public QAccessibleEditableTextInterface {
   public:
-    static constexpr qsizetype kWholeText = 65'536;
+    static constexpr qsizetype kWholeText = SingleLineEdit::kWholeText;
     static constexpr qsizetype kLongestStretch = 32'768;
 
     explicit LineEditAccessible(SingleLineEdit* edit)
@@ -224,19 +248,32 @@ class LineEditAccessible final : public StoredRoleAccessible,
         const qsizetype size = whole.size();
         if (offset == -2) offset = cursorPosition();
         if (size <= kWholeText || type == QAccessible::NoBoundary || offset < 0 || offset > size) {
-            return (TextStretch(whole).*query)(offset, type, start, end);
+            return Ask(TextStretch(whole), whole, query, offset, type, start, end);
         }
         for (qsizetype half = 1024;; half *= 4) {
             const qsizetype from = line_edit::SafeCutBefore(whole, offset - half);
             const qsizetype to = line_edit::SafeCutAfter(whole, offset + half);
-            const TextStretch stretch(whole.mid(from, to - from));
-            const QString answer =
-                (stretch.*query)(static_cast<int>(offset - from), type, start, end);
+            const QString part = whole.mid(from, to - from);
+            const QString answer = Ask(TextStretch(part), part, query,
+                                       static_cast<int>(offset - from), type, start, end);
             const bool at_edge = (*start == 0 && from > 0) || (*end == to - from && to < size);
             if (*start >= 0) *start += static_cast<int>(from);
             if (*end >= 0) *end += static_cast<int>(from);
             if (!at_edge || half >= kLongestStretch) return answer;
         }
+    }
+
+    static QString Ask(const TextStretch& stretch, const QString& text, Query query, int offset,
+                       QAccessible::TextBoundaryType type, int* start, int* end) {
+        if (query == &QAccessibleTextInterface::textAtOffset) {
+            if (type == QAccessible::WordBoundary) {
+                return ItemAt(text, offset, QTextBoundaryFinder::Word, start, end);
+            }
+            if (type == QAccessible::SentenceBoundary) {
+                return ItemAt(text, offset, QTextBoundaryFinder::Sentence, start, end);
+            }
+        }
+        return (stretch.*query)(offset, type, start, end);
     }
 
     SingleLineEdit& Edit() const { return *static_cast<SingleLineEdit*>(widget()); }

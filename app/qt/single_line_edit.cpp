@@ -281,7 +281,8 @@ void SingleLineEdit::Restore(const LineEditHistory::Outcome& outcome) {
 void SingleLineEdit::Insert(const QString& text) {
     if (hasSelectedText()) RemoveSelection();
     if (text.isEmpty()) return;
-    history_.Add({Kind::kInsert, caret_, text}, anchor_, caret_);
+    // Qt's box marks where the step before ended after the first character goes in.
+    history_.Add({Kind::kInsert, caret_, text}, caret_ + 1, caret_ + 1);
     Apply(caret_, 0, text);
     caret_ = anchor_ = caret_ + text.size();
 }
@@ -298,7 +299,9 @@ void SingleLineEdit::RemoveSelection() {
 
 void SingleLineEdit::RemoveAt(qsizetype at, qsizetype length, Kind kind) {
     if (length <= 0) return;
-    history_.Add({kind, at, text_.mid(at, length)}, anchor_, caret_);
+    // Qt's box marks where the step before ended at the last character a Backspace takes.
+    const qsizetype marked = kind == Kind::kBackspace ? caret_ - 1 : caret_;
+    history_.Add({kind, at, text_.mid(at, length)}, marked, marked);
     Apply(at, length, QString());
     caret_ = anchor_ = at;
 }
@@ -326,6 +329,7 @@ void SingleLineEdit::Apply(qsizetype at, qsizetype length, const QString& insert
         }
     }
     const qsizetype size = text_.size();
+    if (shown_) DropLayout(Edit{at, length, inserted.size()});
     if (length == size && at == 0) {
         // A paste over everything gets a buffer of its own, with room to type: a buffer shared
         // with the clipboard would be copied whole by the first key after it.
@@ -344,18 +348,6 @@ void SingleLineEdit::Apply(qsizetype at, qsizetype length, const QString& insert
     } else {
         text_.replace(at, length, inserted);
     }
-    if (shown_) {
-        // A character in view stays where it was, unless the edit took it.
-        DropLayout();
-        if (kept_in_view_) {
-            qsizetype& kept = kept_in_view_->first;
-            if (kept >= at + length) {
-                kept += inserted.size() - length;
-            } else if (kept > at) {
-                kept = at;
-            }
-        }
-    }
     if (announce && !inserted.isEmpty()) {
         Announce(QAccessibleTextInsertEvent(this, Clamped(at), inserted));
     }
@@ -367,8 +359,10 @@ void SingleLineEdit::MoveCaret(qsizetype position, bool keep_anchor) {
     const bool selection_was = hasSelectedText();
     const qsizetype caret_was = caret_;
     const qsizetype anchor_was = anchor_;
+    position = std::clamp<qsizetype>(position, 0, text_.size());
     if (position != caret_) history_.Separate();
     caret_ = position;
+
     if (!keep_anchor) anchor_ = caret_;
     // Qt's box reports a selection made with the keys even where it stayed the same.
     if (keep_anchor && QAccessible::isActive() && selection_was == hasSelectedText() &&
@@ -392,25 +386,6 @@ void SingleLineEdit::SelectWordAt(qsizetype position) {
     while (end > position && end > start && text_.at(end - 1).isSpace()) --end;
     MoveCaret(start, false);
     MoveCaret(end, true);
-    word_selection_ = {start, end};
-}
-
-// A drag after a double click takes whole words, the double-clicked one always.
-void SingleLineEdit::ExtendWordSelection(qsizetype position) {
-    const auto [start, end] = *word_selection_;
-    if (position < start) {
-        anchor_ = end;
-        MoveCaret(PreviousWordStop(text_, std::min(position + 1, text_.size())), true);
-    } else if (position > end) {
-        anchor_ = start;
-        qsizetype word_end = NextWordStop(text_, PreviousWordStop(text_, position));
-        if (word_end < position) word_end = NextWordStop(text_, position);
-        while (word_end > position && text_.at(word_end - 1).isSpace()) --word_end;
-        MoveCaret(std::max(word_end, position), true);
-    } else {
-        anchor_ = start;
-        MoveCaret(end, true);
-    }
 }
 
 void SingleLineEdit::DeleteWord(bool forward) {
@@ -545,8 +520,10 @@ bool SingleLineEdit::HandleStandardKey(QKeyEvent* event) {
                              event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
         paste(primary ? QClipboard::Selection : QClipboard::Clipboard);
     } else if (event->matches(Key::Cut)) {
-        copy();
-        erase();
+        if (hasSelectedText()) {
+            copy();
+            erase();
+        }
     } else if (event->matches(Key::DeleteEndOfLine)) {
         setSelection(caret_, text_.size());
         copy();
@@ -670,14 +647,12 @@ void SingleLineEdit::inputMethodEvent(QInputMethodEvent* event) {
     }
     caret_ = std::max<qsizetype>(0, caret_ + event->replacementStart());
     anchor_ = caret_;
-    if (event->replacementLength() > 0) {
-        anchor_ = std::min<qsizetype>(caret_ + event->replacementLength(), text_.size());
-        caret_ = std::min(caret_, text_.size());
-        if (hasSelectedText()) {
-            std::swap(anchor_, caret_);  // recorded as a selection made leftwards
-            RemoveSelection();
-        }
+    // Only a replacement within the text is made; it is recorded as a selection from its end.
+    if (event->replacementLength() > 0 && caret_ + event->replacementLength() <= text_.size()) {
+        anchor_ = caret_ + event->replacementLength();
+        RemoveSelection();
     }
+
     bool caret_reported = false;
     if (!committed.isEmpty()) {
         caret_ = std::min(caret_, text_.size());
@@ -724,7 +699,7 @@ void SingleLineEdit::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 qsizetype SingleLineEdit::SurroundingStart() const {
-    if (text_.size() <= kWholeLayout) return 0;
+    if (text_.size() <= kWholeText) return 0;
     return std::max<qsizetype>(0, caret_ - kSurroundingText);
 }
 
@@ -734,7 +709,8 @@ QVariant SingleLineEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 QVariant SingleLineEdit::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const {
     const qsizetype base = SurroundingStart();
-    const qsizetype surrounding_end = text_.size() <= kWholeLayout
+    const qsizetype surrounding_end = text_.size() <= kWholeText
+
                                           ? text_.size()
                                           : std::min(text_.size(), caret_ + kSurroundingText);
     // A point given asks for the position under it.
@@ -790,7 +766,7 @@ void SingleLineEdit::mousePressEvent(QMouseEvent* event) {
         if (in_preedit >= 0 && in_preedit <= preedit_.size()) return;  // the input method's
     }
     if (event->button() == Qt::RightButton) return;
-    word_selection_.reset();
+
     if (triple_click_at_ && (at - *triple_click_at_).manhattanLength() <
                                 QGuiApplication::styleHints()->startDragDistance()) {
         selectAll();
@@ -801,12 +777,7 @@ void SingleLineEdit::mousePressEvent(QMouseEvent* event) {
 
 void SingleLineEdit::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton)) return;
-    const qsizetype position = PositionAtX(event->position().toPoint().x());
-    if (word_selection_) {
-        ExtendWordSelection(position);
-    } else {
-        MoveCaret(position, true);
-    }
+    MoveCaret(PositionAtX(event->position().toPoint().x()), true);
 }
 
 void SingleLineEdit::mouseReleaseEvent(QMouseEvent* event) {
@@ -820,7 +791,6 @@ void SingleLineEdit::mouseReleaseEvent(QMouseEvent* event) {
             return;
         }
     }
-    if (event->button() == Qt::LeftButton) word_selection_.reset();
     if (!QGuiApplication::clipboard()->supportsSelection()) return;
     if (event->button() == Qt::LeftButton) {
         CopySelectionTo(QClipboard::Selection);
@@ -902,6 +872,8 @@ void SingleLineEdit::dropEvent(QDropEvent* event) {
     MoveCaret(PositionAtX(event->position().toPoint().x()), false);
     event->acceptProposedAction();
     insert(dropped);
+    // As in Qt's box, the caret shows again with the next blink or change.
+    SetCaretShown(false);
 }
 
 // ----- Focus, blinking, the window -----
@@ -1026,6 +998,7 @@ void SingleLineEdit::LayOut(Shown& shown, qsizetype first, qsizetype end) const 
     // A stretch of a long text runs in the whole text's direction, which it may not show itself.
     Qt::LayoutDirection direction = direction_;
     if (!shown.whole && direction == Qt::LayoutDirectionAuto) direction = ParagraphDirection();
+
     option.setTextDirection(direction);
     option.setFlags(QTextOption::IncludeTrailingSpaces);
     layout.setTextOption(option);
@@ -1097,14 +1070,28 @@ const SingleLineEdit::Shown& SingleLineEdit::Layout() const {
     return shown;
 }
 
-// Keeps the character at the view's left edge where it is on the screen, for a long text,
-// whose layout starts elsewhere each time.
-void SingleLineEdit::DropLayout() {
-    if (shown_ && (!shown_->whole || text_.size() > kWholeLayout)) {
-        const QTextLine line = shown_->layout.lineAt(0);
-        const int at_edge = line.xToCursor(hscroll_, QTextLine::CursorBetweenCharacters);
-        const qsizetype position = TextPosition(*shown_, at_edge);
-        kept_in_view_ = {position, CursorX(*shown_, LayoutPosition(*shown_, position)) - hscroll_};
+// Keeps a character of a long text where it stands on the screen when the next stretch is laid
+// out: an edit's place, where the text before it stays as it was, as in Qt's whole line; else
+// the character at the view's left edge.
+void SingleLineEdit::DropLayout(std::optional<Edit> edit) {
+    const qsizetype size_after = edit ? text_.size() - edit->length + edit->inserted : text_.size();
+    if (shown_ && (!shown_->whole || size_after > kWholeLayout)) {
+        const Shown& old = *shown_;
+        const bool at_edit = edit && edit->at >= old.first && edit->at <= old.end;
+        qsizetype position = 0;
+        if (at_edit) {
+            position = edit->at;
+        } else {
+            const QTextLine line = old.layout.lineAt(0);
+            position = old.first + line.xToCursor(hscroll_, QTextLine::CursorBetweenCharacters);
+        }
+        const qreal on_screen = CursorX(old, LayoutPosition(old, position)) - hscroll_;
+        if (edit && !at_edit && position >= edit->at + edit->length) {
+            position += edit->inserted - edit->length;
+        } else if (edit && !at_edit && position > edit->at) {
+            position = edit->at;
+        }
+        kept_in_view_ = {position, on_screen};
     }
     shown_.reset();
 }
@@ -1143,11 +1130,12 @@ qreal SingleLineEdit::CursorX(const Shown& shown, int layout_position) const {
     return shown.layout.lineAt(0).cursorToX(layout_position);
 }
 
+// The preedit counts in it, as in Qt's box.
 qsizetype SingleLineEdit::PositionAtX(int x) const {
     const Shown& shown = Layout();
     const int in_line = x - (ContentsRect().x() + kHorizontalMargin) + hscroll_;
-    return TextPosition(
-        shown, shown.layout.lineAt(0).xToCursor(in_line, QTextLine::CursorBetweenCharacters));
+    return shown.first +
+           shown.layout.lineAt(0).xToCursor(in_line, QTextLine::CursorBetweenCharacters);
 }
 
 QRect SingleLineEdit::InputMethodRect(int layout_position) const {
@@ -1156,7 +1144,9 @@ QRect SingleLineEdit::InputMethodRect(int layout_position) const {
     const int x = qRound(line.cursorToX(layout_position));
     const int caret_width = style()->pixelMetric(QStyle::PM_TextCursorWidth);
     const QRect rect(x - 5, 0, caret_width + 9, qRound(line.height()) + 1);
-    return rect.translated(ContentsRect().x() - hscroll_ + kHorizontalMargin, vscroll_);
+    // From the top of the laid-out line, which taller scripts raise above the font's.
+    return rect.translated(ContentsRect().x() - hscroll_ + kHorizontalMargin,
+                           vscroll_ - (shown.ascent - fontMetrics().ascent()));
 }
 
 // As Qt's box scrolls, when it paints: a caret past the right edge stands at that edge, one past

@@ -28,6 +28,9 @@ class SingleLineEdit : public QWidget {
 
   public:
     static constexpr qsizetype kWholeLayout = 4096;
+    // Input methods and screen readers are given a text up to this long whole, as Qt's box
+    // gives any; of a longer one the stretch around the caret or the offset asked about.
+    static constexpr qsizetype kWholeText = 65'536;
 
     explicit SingleLineEdit(QWidget* parent = nullptr);
     ~SingleLineEdit() override;
@@ -128,7 +131,6 @@ class SingleLineEdit : public QWidget {
 
     void MoveCaret(qsizetype position, bool keep_anchor);
     void SelectWordAt(qsizetype position);
-    void ExtendWordSelection(qsizetype position);
     void DeleteWord(bool forward);
     void CopySelectionTo(QClipboard::Mode mode) const;
     void OfferSelection();
@@ -147,7 +149,14 @@ class SingleLineEdit : public QWidget {
     [[nodiscard]] int LineWidth() const;
     [[nodiscard]] const Shown& Layout() const;
     void LayOut(Shown& shown, qsizetype first, qsizetype end) const;
-    void DropLayout();
+    // An edit of the text: what it replaces, and how long its replacement is.
+    struct Edit {
+        qsizetype at;
+        qsizetype length;
+        qsizetype inserted;
+    };
+    void DropLayout(std::optional<Edit> edit = std::nullopt);
+
     [[nodiscard]] bool Covers(const Shown& shown, qsizetype position) const;
     // Positions in the layout, the preedit counted.
     [[nodiscard]] int LayoutPosition(const Shown& shown, qsizetype position) const;
@@ -186,7 +195,7 @@ class SingleLineEdit : public QWidget {
     bool caret_shown_ = false;
     int blink_timer_ = 0;
     bool drag_caret_ = false;  // a drag over the box shows where it would drop
-    std::optional<std::pair<qsizetype, qsizetype>> word_selection_;  // by a double click
+
     std::optional<QPoint> triple_click_at_;
     int triple_click_timer_ = 0;
     QPointer<SelectionOffer> offer_;

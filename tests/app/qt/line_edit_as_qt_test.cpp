@@ -1,0 +1,763 @@
+// SPDX-License-Identifier: MIT
+// The program's edit box against Qt's line edit: one table of texts times one table of actions,
+// each action done to both boxes alike, and after every step the two must agree in their text,
+// caret, selection and undo state, in what they tell an input method and a screen reader, in
+// the events a screen reader hears (where accessibility is on), in their context menus and
+// shortcuts, and to the pixel on the screen.
+//
+// The reference is Qt's box without its cut at 32,767 characters, which the program's box has
+// not either. Built twice: on Qt's offscreen platform (its Windows keyboard scheme, no primary
+// selection, no screen reader), and on a virtual X server with the accessibility bus, where the
+// keys are X11's, the middle button pastes the primary selection and every event is heard.
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTextCharFormat>
+#include <QUrl>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/qt/single_line_edit.h"
+
+namespace {
+
+constexpr QSize kBoxSize(57, 24);  // the program's edit box at 120 pixels per inch
+
+QFont BoxFont() {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(13);
+    return font;
+}
+
+// ----- What is compared -----
+
+std::vector<std::string>* heard = nullptr;  // the events of the box being driven
+
+std::string Describe(const QAccessibleEvent* event) {
+    std::ostringstream out;
+    switch (event->type()) {
+        case QAccessible::TextInserted: {
+            const auto* e = static_cast<const QAccessibleTextInsertEvent*>(event);
+            out << "insert " << e->changePosition() << " '" << e->textInserted().toStdString()
+                << "'";
+            break;
+        }
+        case QAccessible::TextRemoved: {
+            const auto* e = static_cast<const QAccessibleTextRemoveEvent*>(event);
+            out << "remove " << e->changePosition() << " '" << e->textRemoved().toStdString()
+                << "'";
+            break;
+        }
+        case QAccessible::TextUpdated: {
+            const auto* e = static_cast<const QAccessibleTextUpdateEvent*>(event);
+            out << "update '" << e->textRemoved().toStdString() << "' to '"
+                << e->textInserted().toStdString() << "'";
+            break;
+        }
+        case QAccessible::TextCaretMoved:
+            out << "caret "
+                << static_cast<const QAccessibleTextCursorEvent*>(event)->cursorPosition();
+            break;
+        case QAccessible::TextSelectionChanged: {
+            const auto* e = static_cast<const QAccessibleTextSelectionEvent*>(event);
+            out << "selection " << e->selectionStart() << "-" << e->selectionEnd() << " caret "
+                << e->cursorPosition();
+            break;
+        }
+        default:
+            return {};
+    }
+    return out.str();
+}
+
+void Hear(QAccessibleEvent* event) {
+    if (heard == nullptr || !event->object() || !event->object()->isWidgetType()) return;
+    if (std::string said = Describe(event); !said.empty()) heard->push_back(std::move(said));
+}
+
+std::string Shown(const QVariant& value) {
+    if (value.typeId() == QMetaType::QRect) {
+        const QRect r = value.toRect();
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+               std::to_string(r.width()) + "x" + std::to_string(r.height());
+    }
+    if (value.typeId() == QMetaType::QFont) return value.value<QFont>().toString().toStdString();
+    return value.isValid() ? value.toString().toStdString() : "(none)";
+}
+
+struct Snapshot {
+    std::vector<std::pair<std::string, std::string>> facts;  // what, value
+    QImage pixels;
+    void Add(const std::string& what, const std::string& value) { facts.emplace_back(what, value); }
+    template <typename T>
+    void Add(const std::string& what, T value) {
+        facts.emplace_back(what, std::to_string(value));
+    }
+};
+
+// Offsets asked about: every one in a short text, the ends and around the caret in a long one.
+std::vector<int> OffsetsOf(int size, int caret) {
+    std::vector<int> offsets;
+    for (int j = 0; j <= std::min(size, 24); ++j) offsets.push_back(j);
+    for (const int j : {caret - 1, caret, caret + 1, size - 1, size}) {
+        if (j > 24 && j <= size) offsets.push_back(j);
+    }
+    return offsets;
+}
+
+// Painted first: both boxes bring their scroll up to date when they paint.
+template <typename Box>
+Snapshot Take(Box* box, bool with_pixels) {
+    Snapshot s;
+    if (with_pixels) s.pixels = box->grab().toImage();
+    const QString text = box->text();
+    s.Add("text", text.size() > 80
+                      ? text.left(40).toStdString() + "... (" + std::to_string(text.size()) + ")"
+                      : text.toStdString());
+    s.Add("whole text", qHash(text));
+    s.Add("caret", static_cast<long long>(box->cursorPosition()));
+    s.Add("selection start", static_cast<long long>(box->selectionStart()));
+    s.Add("selected", box->selectedText().left(60).toStdString());
+    s.Add("undo", box->isUndoAvailable());
+    s.Add("redo", box->isRedoAvailable());
+
+    const QPointF nowhere;
+    for (const Qt::InputMethodQuery query :
+         {Qt::ImEnabled, Qt::ImCursorRectangle, Qt::ImAnchorRectangle, Qt::ImFont,
+          Qt::ImAbsolutePosition, Qt::ImCursorPosition, Qt::ImSurroundingText,
+          Qt::ImCurrentSelection, Qt::ImMaximumTextLength, Qt::ImAnchorPosition,
+          Qt::ImTextBeforeCursor, Qt::ImTextAfterCursor, Qt::ImReadOnly, Qt::ImHints,
+          Qt::ImInputItemClipRectangle}) {
+        const std::string name = "input method " + std::to_string(int(query));
+        s.Add(name, Shown(box->inputMethodQuery(query)));
+        for (const int x : {1, 9, 20, 33, 55}) {
+            QVariant answer;
+            QMetaObject::invokeMethod(
+                box, "inputMethodQuery", Qt::DirectConnection, Q_RETURN_ARG(QVariant, answer),
+                Q_ARG(Qt::InputMethodQuery, query), Q_ARG(QVariant, QPointF(x, 12)));
+            if (query == Qt::ImCursorPosition || query == Qt::ImAbsolutePosition ||
+                query == Qt::ImTextBeforeCursor || query == Qt::ImTextAfterCursor) {
+                s.Add(name + " at x " + std::to_string(x), Shown(answer));
+            }
+        }
+    }
+    static_cast<void>(nowhere);
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+    QAccessibleTextInterface* reader = accessible->textInterface();
+    s.Add("reader value", accessible->text(QAccessible::Value).left(60).toStdString());
+    s.Add("reader count", reader->characterCount());
+    s.Add("reader caret", reader->cursorPosition());
+    s.Add("reader selections", reader->selectionCount());
+    int start = 0;
+    int end = 0;
+    reader->selection(0, &start, &end);
+    s.Add("reader selection", std::to_string(start) + "-" + std::to_string(end));
+    for (const int offset : OffsetsOf(reader->characterCount(), reader->cursorPosition())) {
+        for (const QAccessible::TextBoundaryType type :
+             {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+              QAccessible::LineBoundary}) {
+            const auto ask = [&](const char* side, auto query) {
+                // Qt 6.4's box never returns from these: they are asked of the box in a test
+                // of their own.
+                const bool item =
+                    type == QAccessible::WordBoundary || type == QAccessible::SentenceBoundary;
+                if (item && query == &QAccessibleTextInterface::textAtOffset &&
+                    (offset == 0 || offset == reader->characterCount())) {
+                    return;
+                }
+                int from = 0;
+                int to = 0;
+                const QString said = (reader->*query)(offset, type, &from, &to);
+                s.Add(std::string("reader ") + side + " " + std::to_string(offset) + " by " +
+                          std::to_string(int(type)),
+                      said.left(40).toStdString() + " " + std::to_string(from) + "-" +
+                          std::to_string(to));
+            };
+            ask("at", &QAccessibleTextInterface::textAtOffset);
+            ask("before", &QAccessibleTextInterface::textBeforeOffset);
+            ask("after", &QAccessibleTextInterface::textAfterOffset);
+        }
+        int from = 0;
+        int to = 0;
+        s.Add("reader attributes " + std::to_string(offset),
+              reader->attributes(offset, &from, &to).toStdString() + " " + std::to_string(from) +
+                  "-" + std::to_string(to));
+    }
+    for (int x = -4; x <= kBoxSize.width() + 4; x += 3) {
+        s.Add("reader offset at x " + std::to_string(x),
+              reader->offsetAtPoint(box->mapToGlobal(QPoint(x, 12))));
+    }
+
+    const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+    std::string items;
+    for (const QAction* action : menu->actions()) {
+        items += action->text().toStdString() + (action->isEnabled() ? "+" : "-") + "|";
+    }
+    s.Add("context menu", items);
+    return s;
+}
+
+// ----- Acting on either box alike -----
+
+using Act = std::function<void(QWidget*)>;
+
+struct Step {
+    std::string name;
+    Act act;
+};
+
+QPoint At(int x) { return {x, kBoxSize.height() / 2}; }
+
+Step Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}, const char* name = nullptr) {
+    std::string label = name ? name : QKeySequence(int(modifiers) | key).toString().toStdString();
+    return {label, [=](QWidget* box) { QTest::keyClick(box, key, modifiers); }};
+}
+
+// A key that types `text`, as a keyboard layout sends it.
+Step Typed(const QString& text, Qt::KeyboardModifiers modifiers = {},
+           Qt::Key key = Qt::Key_unknown) {
+    std::string label = "type '" + text.toStdString() + "'";
+    if (modifiers != Qt::NoModifier) {
+        label += " with " + QKeySequence(int(modifiers)).toString().toStdString();
+    }
+    return {label, [=](QWidget* box) {
+                QTest::sendKeyEvent(QTest::Press, box, key, text, modifiers);
+                QTest::sendKeyEvent(QTest::Release, box, key, text, modifiers);
+            }};
+}
+
+Step Click(int x, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {}) {
+    return {"click " + std::to_string(int(button)) + " at " + std::to_string(x),
+            [=](QWidget* box) { QTest::mouseClick(box, button, modifiers, At(x)); }};
+}
+
+Step DoubleClick(int x) {
+    return {"double click at " + std::to_string(x),
+            [=](QWidget* box) { QTest::mouseDClick(box, Qt::LeftButton, {}, At(x)); }};
+}
+
+// Pressed at the first x, moved through the others, released at the last; after a double click
+// at the first where `words`.
+Step Drag(std::vector<int> xs, bool words = false) {
+    std::string label = words ? "double click and drag" : "drag";
+    for (const int x : xs) label += " " + std::to_string(x);
+    return {label, [=](QWidget* box) {
+                if (words) {
+                    QTest::mouseClick(box, Qt::LeftButton, {}, At(xs.front()));
+                    QTest::mousePress(box, Qt::LeftButton, {}, At(xs.front()));
+                    QMouseEvent twice(QEvent::MouseButtonDblClick, At(xs.front()),
+                                      box->mapToGlobal(At(xs.front())), Qt::LeftButton,
+                                      Qt::LeftButton, {});
+                    QApplication::sendEvent(box, &twice);
+                } else {
+                    QTest::mousePress(box, Qt::LeftButton, {}, At(xs.front()));
+                }
+                for (const int x : xs) QTest::mouseMove(box, At(x));
+                QTest::mouseRelease(box, Qt::LeftButton, {}, At(xs.back()));
+            }};
+}
+
+QTextCharFormat Underlined() {
+    QTextCharFormat format;
+    format.setFontUnderline(true);
+    return format;
+}
+
+// An input method's event: its preedit with attributes, and what it commits over which range.
+Step InputMethod(const std::string& name, const QString& preedit,
+                 const QList<QInputMethodEvent::Attribute>& attributes, const QString& commit = {},
+                 int replacement_start = 0, int replacement_length = 0) {
+    return {"input method: " + name, [=](QWidget* box) {
+                QInputMethodEvent event(preedit, attributes);
+                if (!commit.isEmpty() || replacement_length != 0) {
+                    event.setCommitString(commit, replacement_start, replacement_length);
+                }
+                QApplication::sendEvent(box, &event);
+            }};
+}
+
+Step Drop(const std::string& name, std::function<void(QMimeData&)> fill, int x) {
+    return {"drop " + name + " at " + std::to_string(x), [=](QWidget* box) {
+                QMimeData data;
+                fill(data);
+                const QPoint at = At(x);
+                QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+                QApplication::sendEvent(box, &enter);
+                QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+                QApplication::sendEvent(box, &move);
+                if (!move.isAccepted()) {
+                    QDragLeaveEvent leave;
+                    QApplication::sendEvent(box, &leave);
+                    return;
+                }
+                QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+                QApplication::sendEvent(box, &dropped);
+            }};
+}
+
+Step Clipboard(const QString* text) {
+    return {text ? "clipboard '" + text->toStdString() + "'" : "clipboard cleared",
+            [text = text ? std::optional<QString>(*text) : std::nullopt](QWidget*) {
+                if (text) {
+                    QApplication::clipboard()->setText(*text);
+                } else {
+                    QApplication::clipboard()->clear();
+                }
+            }};
+}
+
+// Whether each of these keys is taken by the box before the window's shortcuts.
+Step Shortcuts() {
+    return {"shortcut overrides", [](QWidget* box) {
+                std::string taken;
+                for (const auto& [key, modifiers] :
+                     std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+                         {Qt::Key_A, Qt::NoModifier},
+                         {Qt::Key_A, Qt::ControlModifier},
+                         {Qt::Key_Z, Qt::ControlModifier},
+                         {Qt::Key_Y, Qt::ControlModifier},
+                         {Qt::Key_B, Qt::ControlModifier},
+                         {Qt::Key_Left, Qt::NoModifier},
+                         {Qt::Key_Up, Qt::NoModifier},
+                         {Qt::Key_Home, Qt::ShiftModifier},
+                         {Qt::Key_Escape, Qt::NoModifier},
+                         {Qt::Key_Return, Qt::NoModifier},
+                         {Qt::Key_F1, Qt::NoModifier},
+                         {Qt::Key_K, Qt::ControlModifier},
+                         {Qt::Key_U, Qt::ControlModifier},
+                         {Qt::Key_Insert, Qt::ShiftModifier},
+                         {Qt::Key_Right, Qt::ControlModifier}}) {
+                    QKeyEvent override(QEvent::ShortcutOverride, key, modifiers);
+                    QApplication::sendEvent(box, &override);
+                    taken += override.isAccepted() ? '1' : '0';
+                }
+                box->setProperty("shortcuts", QString::fromStdString(taken));
+            }};
+}
+
+// ----- The tables -----
+
+struct Text {
+    const char* name;
+    QString text;
+};
+
+void PrintTo(const Text& text, std::ostream* out) { *out << text.name; }
+
+QString Repeated(const QString& piece, int times) {
+    QString text;
+    for (int j = 0; j < times; ++j) text += piece;
+    return text;
+}
+
+const std::vector<Text>& Texts() {
+    static const std::vector<Text> texts = {
+        {"Empty", QString()},
+        {"Latin", QStringLiteral("one two, three")},
+        {"Digits", QStringLiteral("1234567890123")},
+        {"CombiningMarks", QStringLiteral("e\u0301e\u0301 a\u0300b")},
+        {"ZwjEmoji", QStringLiteral("👩‍👩‍👧 ok")},
+        {"SkinTones", QStringLiteral("👍🏽👍🏿x")},
+        {"Flags", QStringLiteral("🇷🇺🇩🇪🇫🇷")},
+        {"SurrogatePairs", QStringLiteral("𝒳𝒴 𝒵")},
+        {"Hebrew", QStringLiteral("שלום עולם טוב")},
+        {"Arabic", QStringLiteral("مرحبا بالعالم")},
+        {"MixedArabic", QStringLiteral("12 مرحبا بالعالم 34")},
+        {"MixedHebrew", QStringLiteral("ab שלום cd")},
+        {"Thai", QStringLiteral("สวัสดีครับ ไทย")},
+        {"Cjk", QStringLiteral("漢字かな交じり文")},
+        {"ZeroWidth", QStringLiteral("a\u200bb\u200cc\u200dd\u200e")},
+        {"ZeroWidthRun", Repeated(QStringLiteral("\u200b"), 600) + QStringLiteral("12")},
+        {"Controls", QStringLiteral("a\tb\u0001c\nd e")},
+        {"NoGlyph", QStringLiteral("x\uE000\u0378y\U0001D800")},
+        {"LongCluster", QStringLiteral("x") + QStringLiteral("e") +
+                            Repeated(QStringLiteral("\u0301"), 100) + QStringLiteral("y")},
+        {"EmojiChain", Repeated(QStringLiteral("👩‍"), 29) + QStringLiteral("👩")},
+        {"LongLatin", Repeated(QStringLiteral("word, "), 1000)},  // laid out a stretch at a time
+    };
+    return texts;
+}
+
+struct Scenario {
+    const char* name;
+    std::function<std::vector<Step>(const QString& text)> steps;
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+int Presses(const QString& text) {
+    return static_cast<int>(std::min<qsizetype>(text.size(), 30)) + 1;
+}
+
+std::vector<Step> Repeat(const Step& step, int times) { return std::vector<Step>(times, step); }
+
+std::vector<Step> Joined(std::initializer_list<std::vector<Step>> parts) {
+    std::vector<Step> steps;
+    for (const auto& part : parts) steps.insert(steps.end(), part.begin(), part.end());
+    return steps;
+}
+
+constexpr auto kCtrl = Qt::ControlModifier;
+constexpr auto kShift = Qt::ShiftModifier;
+constexpr auto kAlt = Qt::AltModifier;
+
+const std::vector<Scenario>& Scenarios() {
+    static const QString clip = QStringLiteral("clip");
+    static const std::vector<Scenario> scenarios = {
+        {"ArrowsThroughTheText",
+         [](const QString& text) {
+             return Joined(
+                 {{Key(Qt::Key_Home)},
+                  Repeat(Key(Qt::Key_Right), Presses(text)),
+                  {Key(Qt::Key_End)},
+                  Repeat(Key(Qt::Key_Left), Presses(text)),
+                  {Key(Qt::Key_End, kShift), Key(Qt::Key_Left), Key(Qt::Key_Home, kShift),
+                   Key(Qt::Key_Right), Key(Qt::Key_Right, kShift), Key(Qt::Key_Right, kShift),
+                   Key(Qt::Key_Left, kShift), Key(Qt::Key_Home, kCtrl), Key(Qt::Key_End, kCtrl)}});
+         }},
+        {"WordsByControl",
+         [](const QString& text) {
+             return Joined(
+                 {{Key(Qt::Key_Home)},
+                  Repeat(Key(Qt::Key_Right, kCtrl), 6),
+                  Repeat(Key(Qt::Key_Left, kCtrl), 6),
+                  {Key(Qt::Key_End), Key(Qt::Key_Left, kCtrl | kShift),
+                   Key(Qt::Key_Left, kCtrl | kShift), Key(Qt::Key_Right, kCtrl | kShift),
+                   Key(Qt::Key_Home), Key(Qt::Key_Delete, kCtrl), Key(Qt::Key_End),
+                   Key(Qt::Key_Backspace, kCtrl), Key(Qt::Key_Z, kCtrl), Key(Qt::Key_Z, kCtrl)}});
+             static_cast<void>(text);
+         }},
+        {"Erasing",
+         [](const QString& text) {
+             return Joined({{Key(Qt::Key_End)},
+                            Repeat(Key(Qt::Key_Backspace), 3),
+                            {Key(Qt::Key_Home)},
+                            Repeat(Key(Qt::Key_Delete), 3),
+                            {Key(Qt::Key_Right), Key(Qt::Key_Backspace, kShift)},
+                            Repeat(Key(Qt::Key_Z, kCtrl), 4),
+                            Repeat(Key(Qt::Key_Z, kCtrl | kShift), 4),
+                            {Key(Qt::Key_A, kCtrl), Key(Qt::Key_Delete), Key(Qt::Key_Z, kCtrl),
+                             Key(Qt::Key_K, kCtrl), Key(Qt::Key_U, kCtrl)}});
+             static_cast<void>(text);
+         }},
+        {"TypedCharacters",
+         [](const QString&) {
+             return std::vector<Step>{
+                 Key(Qt::Key_Home),
+                 Typed(QStringLiteral("a"), {}, Qt::Key_A),
+                 Typed(QStringLiteral("😀")),
+                 Typed(QStringLiteral("👍🏽")),
+                 Typed(QStringLiteral("🇷🇺")),
+                 Typed(QStringLiteral("𝒳")),
+                 Typed(QStringLiteral("\u200c")),
+                 Typed(QStringLiteral("\u200d")),
+                 Typed(QStringLiteral("\u200e")),
+                 Typed(QStringLiteral("\u200f")),
+                 Typed(QStringLiteral("\u200b")),
+                 Typed(QStringLiteral("\uE000")),
+                 Typed(QStringLiteral("€"), kCtrl | kAlt, Qt::Key_E),
+                 Typed(QStringLiteral("ł"), kCtrl | kAlt, Qt::Key_L),
+                 Typed(QStringLiteral("\u200c"), kCtrl | kShift),
+                 Typed(QStringLiteral("x"), kCtrl, Qt::Key_X),
+                 Typed(QStringLiteral("\t")),
+                 Typed(QStringLiteral("\u0001")),
+                 Key(Qt::Key_Right, kShift),
+                 Typed(QStringLiteral("b"), {}, Qt::Key_B),
+                 Typed(QStringLiteral("c"), {}, Qt::Key_C),
+                 Key(Qt::Key_Backspace),
+                 Key(Qt::Key_Backspace),
+                 Key(Qt::Key_Backspace),
+                 Key(Qt::Key_Z, kCtrl),
+                 Key(Qt::Key_Z, kCtrl),
+                 Key(Qt::Key_Z, kCtrl),
+                 Key(Qt::Key_Z, kCtrl | kShift),
+                 Key(Qt::Key_Y, kCtrl),
+                 Key(Qt::Key_Up),
+                 Key(Qt::Key_Escape),
+                 Key(Qt::Key_Return),
+             };
+         }},
+        {"ClicksEverywhere",
+         [](const QString&) {
+             std::vector<Step> steps;
+             for (int x = -3; x <= kBoxSize.width() + 3; ++x) steps.push_back(Click(x));
+             steps.push_back(Click(40, Qt::LeftButton, kShift));
+             steps.push_back(Click(10, Qt::MiddleButton));
+             steps.push_back(Key(Qt::Key_End));
+             steps.push_back(Click(30, Qt::MiddleButton));
+             return steps;
+         }},
+        {"DoubleClicksEverywhere",
+         [](const QString&) {
+             std::vector<Step> steps;
+             for (int x = 0; x <= kBoxSize.width(); ++x) steps.push_back(DoubleClick(x));
+             return steps;
+         }},
+        {"DragsPastTheEdges",
+         [](const QString&) {
+             return std::vector<Step>{
+                 Key(Qt::Key_Home),
+                 Drag({30, 50, 70, 110, 200, 400}),
+                 Drag({30, 10, -20, -60, -150, -400}),
+                 Key(Qt::Key_End),
+                 Drag({20, 0, -10, -40, -90}),
+                 Drag({8, 20, 45}, true),
+                 Drag({45, 30, 3}, true),
+                 Key(Qt::Key_Home),
+                 Drag({5, 25, 80, 160}, true),
+             };
+         }},
+        {"InputMethodComposing",
+         [](const QString&) {
+             using A = QInputMethodEvent::Attribute;
+             return std::vector<Step>{
+                 Key(Qt::Key_End),
+                 InputMethod("preedit with a caret", QStringLiteral("かな"),
+                             {A(QInputMethodEvent::Cursor, 1, 1)}),
+                 InputMethod("preedit underlined", QStringLiteral("かなa"),
+                             {A(QInputMethodEvent::Cursor, 3, 1),
+                              A(QInputMethodEvent::TextFormat, 0, 2, Underlined())}),
+                 InputMethod("commit", QString(), {}, QStringLiteral("漢")),
+                 Key(Qt::Key_Home),
+                 InputMethod("preedit, caret hidden", QStringLiteral("שׁ"),
+                             {A(QInputMethodEvent::Cursor, 0, 0)}),
+                 InputMethod("preedit gone", QString(), {}),
+                 Key(Qt::Key_End),
+                 Typed(QStringLiteral("9")),
+                 InputMethod("commit over the two before, selection set", QString(),
+                             {A(QInputMethodEvent::Selection, 1, 0)}, QStringLiteral("x"), -2, 2),
+                 Key(Qt::Key_A, kCtrl),
+                 InputMethod("preedit over a selection", QStringLiteral("ㅎ"), {}),
+                 InputMethod("commit", QString(), {}, QStringLiteral("한")),
+                 InputMethod("selection by the method", QString(),
+                             {A(QInputMethodEvent::Selection, 0, 2)}),
+                 Key(Qt::Key_Z, kCtrl),
+                 Key(Qt::Key_Z, kCtrl),
+             };
+         }},
+        {"UndoSteps",
+         [](const QString&) {
+             return Joined({{Key(Qt::Key_End)},
+                            {Typed(QStringLiteral("1")), Typed(QStringLiteral("2"))},
+                            {Key(Qt::Key_Left), Typed(QStringLiteral("3"))},
+                            Repeat(Key(Qt::Key_Backspace), 3),
+                            {Key(Qt::Key_Home, kShift), Typed(QStringLiteral("x")),
+                             Typed(QStringLiteral("y"))},
+                            Repeat(Key(Qt::Key_Z, kCtrl), 5),
+                            Repeat(Key(Qt::Key_Z, kCtrl | kShift), 5),
+                            {Key(Qt::Key_Z, kCtrl), Typed(QStringLiteral("z")),
+                             Key(Qt::Key_Z, kCtrl), Key(Qt::Key_Z, kCtrl)}});
+         }},
+        {"ClipboardAndMenu",
+         [](const QString&) {
+             return std::vector<Step>{Clipboard(nullptr),
+                                      Key(Qt::Key_Home),
+                                      Key(Qt::Key_V, kCtrl),
+                                      Clipboard(&clip),
+                                      Key(Qt::Key_End),
+                                      Key(Qt::Key_V, kCtrl),
+                                      Key(Qt::Key_Insert, kShift),
+                                      Key(Qt::Key_A, kCtrl),
+                                      Key(Qt::Key_X, kCtrl),
+                                      Key(Qt::Key_V, kCtrl),
+                                      Key(Qt::Key_Z, kCtrl),
+                                      Key(Qt::Key_Home, kShift),
+                                      Key(Qt::Key_C, kCtrl),
+                                      Key(Qt::Key_Insert, kCtrl),
+                                      Shortcuts()};
+         }},
+        {"Drops",
+         [](const QString&) {
+             const auto text = [](QMimeData& data) { data.setText(QStringLiteral("ab")); };
+             const auto file = [](QMimeData& data) {
+                 data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.txt"))});
+             };
+             return std::vector<Step>{Drop("text", text, 3),    Drop("text", text, 20),
+                                      Drop("text", text, 56),   Key(Qt::Key_A, kCtrl),
+                                      Drop("a file", file, 20), Drop("text", text, 30)};
+         }},
+    };
+    return scenarios;
+}
+
+// ----- The comparison -----
+
+// A box of either kind in a window of its own at the program's size and font.
+template <typename Box>
+std::unique_ptr<QWidget> Window(Box*& box, const QString& text, int left) {
+    auto window = std::make_unique<QWidget>();
+    window->setWindowTitle(QStringLiteral("box"));
+    window->setGeometry(left, 40, 80, 40);
+    box = new Box(window.get());
+    QFont font = BoxFont();
+    // A text laid out a stretch at a time stands where Qt's whole line puts it only where the
+    // glyphs stand at whole pixels: elsewhere the fractions are counted from another start.
+    if (text.size() > SingleLineEdit::kWholeLayout) {
+        font.setHintingPreference(QFont::PreferFullHinting);
+        font.setKerning(false);
+    }
+    box->setFont(font);
+    box->setGeometry(QRect(QPoint(10, 8), kBoxSize));
+    if constexpr (std::is_same_v<Box, QLineEdit>)
+        box->setMaxLength(std::numeric_limits<int>::max());
+    box->setText(text);
+    window->show();
+    return window;
+}
+
+class LineEditAsQtTest : public testing::TestWithParam<std::tuple<Text, Scenario>> {
+  protected:
+    void SetUp() override {
+        flash_time_ = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);  // the caret shown, without blinking
+        QAccessible::installUpdateHandler(Hear);
+    }
+    void TearDown() override {
+        QAccessible::installUpdateHandler(nullptr);
+        heard = nullptr;
+        QApplication::setCursorFlashTime(flash_time_);
+        QApplication::clipboard()->clear();
+    }
+
+    // Brings the box's window to the front and gives the box the focus.
+    static void Activate(QWidget* box) {
+        box->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box->window())) << "the window never became active";
+        if (!box->hasFocus()) box->setFocus(Qt::ActiveWindowFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }))
+            << "the box never got the focus";
+    }
+
+    int flash_time_ = 0;
+};
+
+std::string Folder() {
+    const QString folder = QDir::temp().filePath(QStringLiteral("line_edit_as_qt"));
+    QDir().mkpath(folder);
+    return folder.toStdString();
+}
+
+TEST_P(LineEditAsQtTest, EveryStepAsQtsBox) {
+    const auto& [text, scenario] = GetParam();
+    // A right-to-left preedit at the start of a long left-to-right text turns Qt's whole line
+    // around; the box lays out a stretch of it and keeps the text's own direction.
+    if (text.text.size() > SingleLineEdit::kWholeLayout &&
+        std::string_view(scenario.name) == "InputMethodComposing") {
+        GTEST_SKIP() << "a departure of the box's own";
+    }
+
+    QLineEdit* qt = nullptr;
+    SingleLineEdit* own = nullptr;
+    const auto qt_window = Window(qt, text.text, 20);
+    const auto own_window = Window(own, text.text, 200);
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    std::vector<std::string> qt_heard;
+    std::vector<std::string> own_heard;
+
+    int number = 0;
+    std::string done;
+    for (const Step& step : scenario.steps(text.text)) {
+        done += " / " + step.name;
+        ++number;
+        Snapshot snapshots[2];
+        int j = 0;
+        for (QWidget* box : {static_cast<QWidget*>(qt), static_cast<QWidget*>(own)}) {
+            Activate(box);
+            std::vector<std::string>& mine = j == 0 ? qt_heard : own_heard;
+            mine.clear();
+            heard = &mine;
+            step.act(box);
+            heard = nullptr;
+            snapshots[j] = j == 0 ? Take(qt, true) : Take(own, true);
+            snapshots[j].Add("shortcuts", box->property("shortcuts").toString().toStdString());
+            ++j;
+        }
+        // Qt's box puts its caret before the text's start when dragged left of some emoji
+        // sequences; from there on it is no reference.
+        if (qt->cursorPosition() < 0 || qt->cursorPosition() > qt->text().size()) {
+            EXPECT_GE(own->cursorPosition(), 0) << step.name;
+            EXPECT_LE(own->cursorPosition(), own->text().size()) << step.name;
+            return;
+        }
+        std::string differences;
+        const auto& expected = snapshots[0].facts;
+        const auto& actual = snapshots[1].facts;
+        // Of a text laid out a stretch at a time, an anchor far off is not laid out: its
+        // rectangle stands at the stretch's edge, where Qt's box has it far beyond the box.
+        const bool stretched = text.text.size() > SingleLineEdit::kWholeLayout;
+        // Nor are fonts far off, which make Qt's whole line, and its rectangles, taller.
+        const auto height_aside = [](std::string rect) { return rect.substr(0, rect.rfind('x')); };
+        for (std::size_t k = 0; k < expected.size() && k < actual.size(); ++k) {
+            if (stretched && expected[k].first == "input method 16384") continue;
+            // Qt 6.4 answers some points of a line of over 4096 characters that holds format
+            // characters with a position thousands of characters from what the box shows.
+            if (stretched && expected[k].first.find(" at x ") != std::string::npos &&
+                (expected[k].first.starts_with("input method") ||
+                 std::abs(std::atol(expected[k].second.c_str()) -
+                          std::atol(actual[k].second.c_str())) > 1000)) {
+                continue;
+            }
+
+            if (stretched && expected[k].first == "input method 2" &&
+                height_aside(expected[k].second) == height_aside(actual[k].second)) {
+                continue;
+            }
+            if (expected[k] != actual[k]) {
+                differences += "\n  " + expected[k].first + ": Qt '" +
+                               expected[k].second.substr(0, 100) + "', the box '" +
+                               actual[k].second.substr(0, 100) + "'";
+            }
+        }
+        // Undo and redo tell a screen reader what they changed; Qt's box says nothing of it.
+        const bool undoes = step.name.find("Ctrl+Z") != std::string::npos ||
+                            step.name.find("Ctrl+Y") != std::string::npos ||
+                            step.name.find("Ctrl+Shift+Z") != std::string::npos;
+        if (undoes) {
+            std::erase_if(own_heard, [](const std::string& e) {
+                return e.starts_with("insert") || e.starts_with("remove");
+            });
+        }
+        if (qt_heard != own_heard) {
+            std::string qt_said;
+            std::string own_said;
+            for (const auto& e : qt_heard) qt_said += e + "; ";
+            for (const auto& e : own_heard) own_said += e + "; ";
+            differences += "\n  heard: Qt '" + qt_said + "', the box '" + own_said + "'";
+        }
+        if (!stretched && snapshots[0].pixels != snapshots[1].pixels) {
+            const std::string base =
+                Folder() + "/" + text.name + "_" + scenario.name + "_" + std::to_string(number);
+            snapshots[0].pixels.save(QString::fromStdString(base + "_qt.png"));
+            snapshots[1].pixels.save(QString::fromStdString(base + "_box.png"));
+            differences += "\n  pixels differ: " + base + "_{qt,box}.png";
+        }
+        if (!differences.empty()) {
+            FAIL() << "after step " << number << " (" << step.name << ") of" << done.substr(2)
+                   << differences;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LineEditAsQtTest,
+                         testing::Combine(testing::ValuesIn(Texts()),
+                                          testing::ValuesIn(Scenarios())),
+                         [](const testing::TestParamInfo<std::tuple<Text, Scenario>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+}  // namespace
