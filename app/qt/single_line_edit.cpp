@@ -270,6 +270,13 @@ void SingleLineEdit::redo() {
 }
 
 void SingleLineEdit::Restore(const LineEditHistory::Outcome& outcome) {
+    // The text before the first place changed stays where it was, as in Qt's whole line.
+    if (shown_ && !outcome.changes.empty()) {
+        qsizetype first = outcome.changes.front().at;
+        for (const LineEditHistory::Change& change : outcome.changes)
+            first = std::min(first, change.at);
+        DropLayout(Edit{first, 0, 0});
+    }
     for (const LineEditHistory::Change& change : outcome.changes) {
         Apply(change.at, change.length, change.inserted);
     }
@@ -329,7 +336,12 @@ void SingleLineEdit::Apply(qsizetype at, qsizetype length, const QString& insert
         }
     }
     const qsizetype size = text_.size();
-    if (shown_) DropLayout(Edit{at, length, inserted.size()});
+    if (shown_) {
+        DropLayout(Edit{at, length, inserted.size()}, inserted);
+    } else if (kept_in_view_) {
+        KeepThrough(Edit{at, length, inserted.size()}, inserted);  // one of several edits
+    }
+
     if (length == size && at == 0) {
         // A paste over everything gets a buffer of its own, with room to type: a buffer shared
         // with the clipboard would be copied whole by the first key after it.
@@ -1073,7 +1085,7 @@ const SingleLineEdit::Shown& SingleLineEdit::Layout() const {
 // Keeps a character of a long text where it stands on the screen when the next stretch is laid
 // out: an edit's place, where the text before it stays as it was, as in Qt's whole line; else
 // the character at the view's left edge.
-void SingleLineEdit::DropLayout(std::optional<Edit> edit) {
+void SingleLineEdit::DropLayout(std::optional<Edit> edit, QStringView inserted) {
     const qsizetype size_after = edit ? text_.size() - edit->length + edit->inserted : text_.size();
     if (shown_ && (!shown_->whole || size_after > kWholeLayout)) {
         const Shown& old = *shown_;
@@ -1085,15 +1097,26 @@ void SingleLineEdit::DropLayout(std::optional<Edit> edit) {
             const QTextLine line = old.layout.lineAt(0);
             position = old.first + line.xToCursor(hscroll_, QTextLine::CursorBetweenCharacters);
         }
-        const qreal on_screen = CursorX(old, LayoutPosition(old, position)) - hscroll_;
-        if (edit && !at_edit && position >= edit->at + edit->length) {
-            position += edit->inserted - edit->length;
-        } else if (edit && !at_edit && position > edit->at) {
-            position = edit->at;
-        }
-        kept_in_view_ = {position, on_screen};
+        kept_in_view_ = {position, CursorX(old, LayoutPosition(old, position)) - hscroll_};
+        if (edit && !at_edit) KeepThrough(*edit, inserted);
     }
     shown_.reset();
+}
+
+// Moves the character kept in view through an edit before it, as Qt's whole line moves it: the
+// text after the edit by as much as the edit adds. Called before the text changes.
+void SingleLineEdit::KeepThrough(const Edit& edit, QStringView inserted) {
+    auto& [kept, on_screen] = *kept_in_view_;
+    if (kept <= edit.at) return;
+    const qsizetype end = edit.at + edit.length;
+    const auto width = [this](QStringView text) {
+        if (text.size() > kWholeLayout) return 0.0;  // the caret goes there, and the view with it
+        return QFontMetricsF(font()).horizontalAdvance(line_edit::Displayed(text));
+    };
+    const QStringView before = QStringView(text_).mid(edit.at, std::min(kept, end) - edit.at);
+    const qreal moved = (kept >= end ? width(inserted) : 0.0) - width(before);
+    on_screen += ParagraphDirection() == Qt::RightToLeft ? -moved : moved;
+    kept = kept >= end ? kept + edit.inserted - edit.length : edit.at;
 }
 
 // Whether the layout reaches far enough on both sides of a position for any scroll that shows it.

@@ -155,7 +155,8 @@ class SingleLineEdit : public QWidget {
         qsizetype length;
         qsizetype inserted;
     };
-    void DropLayout(std::optional<Edit> edit = std::nullopt);
+    void DropLayout(std::optional<Edit> edit = std::nullopt, QStringView inserted = {});
+    void KeepThrough(const Edit& edit, QStringView inserted);
 
     [[nodiscard]] bool Covers(const Shown& shown, qsizetype position) const;
     // Positions in the layout, the preedit counted.
