@@ -326,7 +326,13 @@ TEST(EditBoxTextTest, IsTheUtf8OfTheText) {
                                 lone_low + QStringLiteral("7") + lone_high + lone_high}) {
         edit.setText(text);
         EXPECT_EQ(edit.Text(), text.toStdString()) << text.toStdString();
+        EXPECT_EQ(edit.DecidingText(), text.toStdString()) << "a short text is read whole";
     }
+    // A long one only as far as its number can go, however far the text goes on.
+    edit.setText(QStringLiteral("  0") + QString(100'000, u'7') + QStringLiteral("д"));
+    EXPECT_EQ(edit.DecidingText(), "  0" + std::string(11, '7'));
+    edit.setText(QStringLiteral("12😀") + QString(100'000, u'a'));
+    EXPECT_EQ(edit.DecidingText(), "12😀aaaaaaa") << "eleven units of UTF-16";
 }
 
 }  // namespace
