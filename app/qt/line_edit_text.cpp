@@ -3,6 +3,8 @@
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace line_edit {
 namespace {
@@ -58,12 +60,28 @@ bool JoinsTheNext(char32_t c) {
            InRange(c, 0x11A84, 0x11A89) || InRange(c, 0x1100, 0x115F) || InRange(c, 0xA960, 0xA97F);
 }
 
-bool IsWordSeparator(QChar c) {
-    return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(c);
+// What words are made of, for each ASCII character as the box draws it: controls show as spaces.
+enum class Class : unsigned char { kOther, kSpace, kSeparator };
+
+constexpr std::array<Class, 128> kAsciiClasses = [] {
+    std::array<Class, 128> classes{};
+    for (char16_t c = 0; c < 0x20; ++c) classes[c] = Class::kSpace;
+    classes[u' '] = Class::kSpace;
+    for (const char16_t c : std::u16string_view(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\")) {
+        classes[c] = Class::kSeparator;
+    }
+    return classes;
+}();
+
+// A word of megabytes is walked over in one key: this is the loop it runs.
+Class ClassOf(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 128) return kAsciiClasses[u];
+    return Displayed(c).isSpace() ? Class::kSpace : Class::kOther;
 }
 
-bool IsSpaceShown(QChar c) { return Displayed(c).isSpace(); }
-bool IsSeparatorShown(QChar c) { return IsWordSeparator(Displayed(c)); }
+bool IsSpaceShown(QChar c) { return ClassOf(c) == Class::kSpace; }
+bool IsSeparatorShown(QChar c) { return ClassOf(c) == Class::kSeparator; }
 
 }  // namespace
 
