@@ -126,23 +126,33 @@ struct Selection {
 
 }  // namespace
 
-void SingleLineEdit::Finish(bool text_changed, bool selection_was, qsizetype caret_was,
-                            qsizetype anchor_was) {
+// As Qt's box reports to a screen reader: the selection once it changed, or always where the
+// keys select, or, after undo and redo, where there was one before; the caret where it moved
+// and no selection carries it; undo, redo and a commit report the caret first.
+void SingleLineEdit::Finish(bool text_changed, const Before& before, SelectionReport report,
+                            bool caret_first) {
     const bool announce = QAccessible::isActive();
-    const Selection before =
-        selection_was ? Selection{std::min(caret_was, anchor_was), std::max(caret_was, anchor_was)}
-                      : Selection{-1, -1};
+    const Selection was = before.selection ? Selection{std::min(before.caret, before.anchor),
+                                                       std::max(before.caret, before.anchor)}
+                                           : Selection{-1, -1};
     const Selection now{selectionStart(), selectionEnd()};
-    if (announce && before != now) {
+    const bool selection = report == SelectionReport::kAlways ||
+                           (report == SelectionReport::kIfChanged && was != now) ||
+                           (report == SelectionReport::kIfThereWasOne && before.selection);
+    const auto caret = [&] {
+        // With a selection the selection's event carries the caret.
+        if (announce && caret_ != before.caret && !hasSelectedText()) {
+            Announce(QAccessibleTextCursorEvent(this, Clamped(caret_)));
+        }
+    };
+    if (caret_first) caret();
+    if (announce && selection) {
         QAccessibleTextSelectionEvent event(this, static_cast<int>(now.start),
                                             static_cast<int>(now.end));
         event.setCursorPosition(Clamped(caret_));
         Announce(std::move(event));
     }
-    // With a selection the selection's event carries the caret.
-    if (announce && caret_ != caret_was && !hasSelectedText()) {
-        Announce(QAccessibleTextCursorEvent(this, Clamped(caret_)));
-    }
+    if (!caret_first) caret();
     if (shown_ && !shown_->whole && !Covers(*shown_, caret_)) DropLayout();
     RestartBlinking();
     update();
@@ -182,7 +192,7 @@ void SingleLineEdit::setText(const QString& text) {
         }
     }
     // Reported above in Qt's order.
-    Finish(changed, false, caret_, caret_);
+    Finish(changed, Now());
 }
 
 void SingleLineEdit::setCursorPosition(qsizetype position) {
@@ -195,12 +205,11 @@ QString SingleLineEdit::selectedText() const {
 }
 
 void SingleLineEdit::setSelection(qsizetype anchor, qsizetype caret) {
-    const bool selection_was = hasSelectedText();
-    const qsizetype caret_was = caret_;
-    const qsizetype anchor_was = anchor_;
+    const Before before = Now();
     anchor_ = std::clamp<qsizetype>(anchor, 0, text_.size());
     caret_ = std::clamp<qsizetype>(caret, 0, text_.size());
-    Finish(false, selection_was, caret_was, anchor_was);
+    // As Qt's box, even an empty selection of a text.
+    Finish(false, before, text_.isEmpty() ? SelectionReport::kIfChanged : SelectionReport::kAlways);
 }
 
 void SingleLineEdit::selectAll() {
@@ -211,26 +220,21 @@ void SingleLineEdit::selectAll() {
 void SingleLineEdit::deselect() { MoveCaret(caret_, false); }
 
 void SingleLineEdit::insert(const QString& text) {
-    const bool selection_was = hasSelectedText();
-    const qsizetype caret_was = caret_;
-    const qsizetype anchor_was = anchor_;
+    const Before before = Now();
     const qsizetype size_was = text_.size();
     Insert(text);
-    Finish(size_was != text_.size() || !text.isEmpty() || selection_was, selection_was, caret_was,
-           anchor_was);
+    Finish(size_was != text_.size() || !text.isEmpty() || before.selection, before);
 }
 
 void SingleLineEdit::replace(qsizetype from, qsizetype to, const QString& text) {
     from = std::clamp<qsizetype>(from, 0, text_.size());
     to = std::clamp<qsizetype>(to, from, text_.size());
-    const bool selection_was = hasSelectedText();
-    const qsizetype caret_was = caret_;
-    const qsizetype anchor_was = anchor_;
+    const Before before = Now();
     anchor_ = to;
     caret_ = from;
     if (from == to) anchor_ = caret_;
     Insert(text);
-    Finish(from != to || !text.isEmpty(), selection_was, caret_was, anchor_was);
+    Finish(from != to || !text.isEmpty(), before);
 }
 
 void SingleLineEdit::cut() {
@@ -253,20 +257,16 @@ void SingleLineEdit::paste(QClipboard::Mode mode) {
 
 void SingleLineEdit::undo() {
     if (!history_.CanUndo()) return;
-    const bool selection_was = hasSelectedText();
-    const qsizetype caret_was = caret_;
-    const qsizetype anchor_was = anchor_;
+    const Before before = Now();
     Restore(history_.Undo(caret_));
-    Finish(true, selection_was, caret_was, anchor_was);
+    Finish(true, before, SelectionReport::kIfThereWasOne, true);
 }
 
 void SingleLineEdit::redo() {
     if (!history_.CanRedo()) return;
-    const bool selection_was = hasSelectedText();
-    const qsizetype caret_was = caret_;
-    const qsizetype anchor_was = anchor_;
+    const Before before = Now();
     Restore(history_.Redo(caret_));
-    Finish(true, selection_was, caret_was, anchor_was);
+    Finish(true, before, SelectionReport::kIfThereWasOne, true);
 }
 
 void SingleLineEdit::Restore(const LineEditHistory::Outcome& outcome) {
@@ -368,24 +368,14 @@ void SingleLineEdit::Apply(qsizetype at, qsizetype length, const QString& insert
 // ----- The caret and the selection -----
 
 void SingleLineEdit::MoveCaret(qsizetype position, bool keep_anchor) {
-    const bool selection_was = hasSelectedText();
-    const qsizetype caret_was = caret_;
-    const qsizetype anchor_was = anchor_;
+    const Before before = Now();
     position = std::clamp<qsizetype>(position, 0, text_.size());
     if (position != caret_) history_.Separate();
     caret_ = position;
 
     if (!keep_anchor) anchor_ = caret_;
     // Qt's box reports a selection made with the keys even where it stayed the same.
-    if (keep_anchor && QAccessible::isActive() && selection_was == hasSelectedText() &&
-        std::min(anchor_was, caret_was) == selectionStart() &&
-        std::max(anchor_was, caret_was) == selectionEnd()) {
-        QAccessibleTextSelectionEvent event(this, static_cast<int>(selectionStart()),
-                                            static_cast<int>(selectionEnd()));
-        event.setCursorPosition(Clamped(caret_));
-        Announce(std::move(event));
-    }
-    Finish(false, selection_was, caret_was, anchor_was);
+    Finish(false, before, keep_anchor ? SelectionReport::kAlways : SelectionReport::kIfChanged);
 }
 
 // As Qt's box selects a word: the word stop at or before the character after the position, to
@@ -401,12 +391,11 @@ void SingleLineEdit::SelectWordAt(qsizetype position) {
 }
 
 void SingleLineEdit::DeleteWord(bool forward) {
-    const bool selection_was = hasSelectedText();
-    const qsizetype caret_was = caret_;
-    const qsizetype anchor_was = anchor_;
     MoveCaret(forward ? NextWordStop(text_, caret_) : PreviousWordStop(text_, caret_), true);
-    if (hasSelectedText()) RemoveSelection();
-    Finish(true, selection_was, caret_was, anchor_was);
+    if (!hasSelectedText()) return;
+    const Before before = Now();
+    RemoveSelection();
+    Finish(true, before);
 }
 
 void SingleLineEdit::CopySelectionTo(QClipboard::Mode mode) const {
@@ -501,23 +490,21 @@ bool SingleLineEdit::HandleStandardKey(QKeyEvent* event) {
         MoveCaret(ahead ? NextWordStop(text_, caret_) : PreviousWordStop(text_, caret_), select);
     };
     const auto remove_selection = [&] {
-        const bool selection_was = hasSelectedText();
-        const qsizetype caret_was = caret_;
-        const qsizetype anchor_was = anchor_;
+        const Before before = Now();
         if (!hasSelectedText()) return;
         RemoveSelection();
-        Finish(true, selection_was, caret_was, anchor_was);
+        Finish(true, before);
     };
     const auto erase = [&] {  // Delete
         if (hasSelectedText()) {
             remove_selection();
             return;
         }
-        const qsizetype caret_was = caret_;
+        const Before before = Now();
         const qsizetype end = NextCluster(text_, caret_);
         if (end == caret_) return;
         RemoveAt(caret_, end - caret_, Kind::kDelete);
-        Finish(true, false, caret_was, caret_was);
+        Finish(true, before);
     };
     if (event->matches(Key::Undo)) {
         undo();
@@ -587,12 +574,12 @@ bool SingleLineEdit::HandleStandardKey(QKeyEvent* event) {
             remove_selection();
         } else if (caret_ > 0) {
             // One character back, a pair of surrogates whole; the marks of a cluster one by one.
-            const qsizetype caret_was = caret_;
+            const Before before = Now();
             const bool pair = caret_ >= 2 && text_.at(caret_ - 1).isLowSurrogate() &&
                               text_.at(caret_ - 2).isHighSurrogate();
             const qsizetype length = pair ? 2 : 1;
             RemoveAt(caret_ - length, length, Kind::kBackspace);
-            Finish(true, false, caret_was, caret_was);
+            Finish(true, before);
         }
     } else {
         return false;
@@ -643,14 +630,13 @@ void SingleLineEdit::keyPressEvent(QKeyEvent* event) {
 // replacement and the commit go in at the caret, the selection attribute then places caret and
 // anchor, and the preedit is drawn at the caret with the method's formats.
 void SingleLineEdit::inputMethodEvent(QInputMethodEvent* event) {
-    const bool selection_was = hasSelectedText();
-    const qsizetype caret_was = caret_;
-    const qsizetype anchor_was = anchor_;
+    const Before before = Now();
     const qsizetype base = SurroundingStart();
     const QString& committed = event->commitString();
     const bool input = !committed.isEmpty() || event->preeditString() != preedit_ ||
                        event->replacementLength() > 0;
-    if (input && hasSelectedText()) RemoveSelection();
+    bool removed = input && hasSelectedText();
+    if (removed) RemoveSelection();
 
     qsizetype after = caret_;  // the caret after the commit, when there is none
     if (event->replacementStart() <= 0) {
@@ -663,17 +649,13 @@ void SingleLineEdit::inputMethodEvent(QInputMethodEvent* event) {
     if (event->replacementLength() > 0 && caret_ + event->replacementLength() <= text_.size()) {
         anchor_ = caret_ + event->replacementLength();
         RemoveSelection();
+        removed = true;
     }
 
-    bool caret_reported = false;
     if (!committed.isEmpty()) {
         caret_ = std::min(caret_, text_.size());
         anchor_ = caret_;
         Insert(committed);
-        if (QAccessible::isActive() && caret_ != caret_was) {
-            Announce(QAccessibleTextCursorEvent(this, Clamped(caret_)));
-            caret_reported = true;
-        }
     } else {
         caret_ = anchor_ = std::clamp<qsizetype>(after, 0, text_.size());
     }
@@ -681,6 +663,7 @@ void SingleLineEdit::inputMethodEvent(QInputMethodEvent* event) {
     for (const QInputMethodEvent::Attribute& a : event->attributes()) {
         if (a.type != QInputMethodEvent::Selection) continue;
         selection_attribute = true;
+        removed = removed || a.length != 0 || hasSelectedText();
         caret_ = std::clamp<qsizetype>(base + a.start + a.length, 0, text_.size());
         anchor_ = a.length != 0 ? std::clamp<qsizetype>(base + a.start, 0, text_.size()) : caret_;
     }
@@ -700,9 +683,13 @@ void SingleLineEdit::inputMethodEvent(QInputMethodEvent* event) {
     }
     DropLayout();
     const bool text_changed =
-        input && (selection_was || !committed.isEmpty() || event->replacementLength() > 0);
-    if (input || selection_attribute || caret_ != caret_was) {
-        Finish(text_changed, selection_was, caret_reported ? caret_ : caret_was, anchor_was);
+        input && (before.selection || !committed.isEmpty() || event->replacementLength() > 0);
+    // Qt's box reports the selection wherever the event removed or set one, and a caret the
+    // commit or the selection attribute moved before it.
+    if (input || selection_attribute || caret_ != before.caret) {
+        Finish(text_changed, before,
+               removed ? SelectionReport::kAlways : SelectionReport::kIfChanged,
+               !committed.isEmpty() || selection_attribute);
     } else {
         update();
         updateMicroFocus();

@@ -127,7 +127,16 @@ class SingleLineEdit : public QWidget {
     void RemoveAt(qsizetype at, qsizetype length, Kind kind);
     void Apply(qsizetype at, qsizetype length, const QString& inserted);
     void Restore(const LineEditHistory::Outcome& outcome);
-    void Finish(bool text_changed, bool selection_was, qsizetype caret_was, qsizetype anchor_was);
+    // Where the caret and the selection stood before an operation, for what it reports after.
+    struct Before {
+        bool selection;
+        qsizetype caret;
+        qsizetype anchor;
+    };
+    [[nodiscard]] Before Now() const { return {hasSelectedText(), caret_, anchor_}; }
+    enum class SelectionReport { kIfChanged, kAlways, kIfThereWasOne };
+    void Finish(bool text_changed, const Before& before,
+                SelectionReport report = SelectionReport::kIfChanged, bool caret_first = false);
 
     void MoveCaret(qsizetype position, bool keep_anchor);
     void SelectWordAt(qsizetype position);

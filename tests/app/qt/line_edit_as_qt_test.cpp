@@ -32,6 +32,17 @@
 
 #include "app/qt/single_line_edit.h"
 
+#ifdef LINE_EDIT_ON_X11
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "app/qt/application.h"
+#include "tests/desktop/accessibility_bus.h"
+#include "tests/window/x_session.h"
+#endif
+
 namespace {
 
 constexpr QSize kBoxSize(57, 24);  // the program's edit box at 120 pixels per inch
@@ -44,48 +55,89 @@ QFont BoxFont() {
 
 // ----- What is compared -----
 
-std::vector<std::string>* heard = nullptr;  // the events of the box being driven
+// What a screen reader hears of the box being driven. Qt's box reports a removal one code unit
+// at a time, half a pair of surrogates each, where the program's box reports the characters
+// removed together: the halves heard in a row are put together again.
+struct Heard {
+    QAccessible::Event type;
+    int position = 0;
+    QString text;
+    QString other;  // an update's old text
+    int start = 0;
+    int end = 0;
+};
+std::vector<Heard>* heard = nullptr;
 
-std::string Describe(const QAccessibleEvent* event) {
-    std::ostringstream out;
+void Hear(QAccessibleEvent* event) {
+    if (heard == nullptr || !event->object() || !event->object()->isWidgetType()) return;
     switch (event->type()) {
         case QAccessible::TextInserted: {
             const auto* e = static_cast<const QAccessibleTextInsertEvent*>(event);
-            out << "insert " << e->changePosition() << " '" << e->textInserted().toStdString()
-                << "'";
+            heard->push_back({e->type(), e->changePosition(), e->textInserted(), {}});
             break;
         }
         case QAccessible::TextRemoved: {
             const auto* e = static_cast<const QAccessibleTextRemoveEvent*>(event);
-            out << "remove " << e->changePosition() << " '" << e->textRemoved().toStdString()
-                << "'";
+            Heard removed{e->type(), e->changePosition(), e->textRemoved(), {}};
+            if (!heard->empty() && heard->back().type == QAccessible::TextRemoved) {
+                Heard& last = heard->back();
+                if (removed.position == last.position) {  // Delete, forwards
+                    last.text += removed.text;
+                    return;
+                }
+                if (removed.position + removed.text.size() == last.position) {  // Backspace
+                    last.position = removed.position;
+                    last.text = removed.text + last.text;
+                    return;
+                }
+            }
+            heard->push_back(std::move(removed));
             break;
         }
         case QAccessible::TextUpdated: {
             const auto* e = static_cast<const QAccessibleTextUpdateEvent*>(event);
-            out << "update '" << e->textRemoved().toStdString() << "' to '"
-                << e->textInserted().toStdString() << "'";
+            heard->push_back({e->type(), e->changePosition(), e->textInserted(), e->textRemoved()});
             break;
         }
         case QAccessible::TextCaretMoved:
-            out << "caret "
-                << static_cast<const QAccessibleTextCursorEvent*>(event)->cursorPosition();
+            heard->push_back(
+                {event->type(),
+                 static_cast<const QAccessibleTextCursorEvent*>(event)->cursorPosition(),
+                 {},
+                 {}});
+
             break;
         case QAccessible::TextSelectionChanged: {
             const auto* e = static_cast<const QAccessibleTextSelectionEvent*>(event);
-            out << "selection " << e->selectionStart() << "-" << e->selectionEnd() << " caret "
-                << e->cursorPosition();
+            heard->push_back(
+                {e->type(), e->cursorPosition(), {}, {}, e->selectionStart(), e->selectionEnd()});
             break;
         }
         default:
-            return {};
+            break;
     }
-    return out.str();
 }
 
-void Hear(QAccessibleEvent* event) {
-    if (heard == nullptr || !event->object() || !event->object()->isWidgetType()) return;
-    if (std::string said = Describe(event); !said.empty()) heard->push_back(std::move(said));
+std::string Describe(const Heard& e) {
+    std::ostringstream out;
+    switch (e.type) {
+        case QAccessible::TextInserted:
+            out << "insert " << e.position << " '" << e.text.toStdString() << "'";
+            break;
+        case QAccessible::TextRemoved:
+            out << "remove " << e.position << " '" << e.text.toStdString() << "'";
+            break;
+        case QAccessible::TextUpdated:
+            out << "update '" << e.other.toStdString() << "' to '" << e.text.toStdString() << "'";
+            break;
+        case QAccessible::TextCaretMoved:
+            out << "caret " << e.position;
+            break;
+        default:
+            out << "selection " << e.start << "-" << e.end << " caret " << e.position;
+            break;
+    }
+    return out.str();
 }
 
 std::string Shown(const QVariant& value) {
@@ -665,8 +717,8 @@ TEST_P(LineEditAsQtTest, EveryStepAsQtsBox) {
     const auto qt_window = Window(qt, text.text, 20);
     const auto own_window = Window(own, text.text, 200);
     QApplication::clipboard()->setText(QStringLiteral("clip"));
-    std::vector<std::string> qt_heard;
-    std::vector<std::string> own_heard;
+    std::vector<Heard> qt_heard;
+    std::vector<Heard> own_heard;
 
     int number = 0;
     std::string done;
@@ -677,7 +729,7 @@ TEST_P(LineEditAsQtTest, EveryStepAsQtsBox) {
         int j = 0;
         for (QWidget* box : {static_cast<QWidget*>(qt), static_cast<QWidget*>(own)}) {
             Activate(box);
-            std::vector<std::string>& mine = j == 0 ? qt_heard : own_heard;
+            std::vector<Heard>& mine = j == 0 ? qt_heard : own_heard;
             mine.clear();
             heard = &mine;
             step.act(box);
@@ -688,7 +740,10 @@ TEST_P(LineEditAsQtTest, EveryStepAsQtsBox) {
         }
         // Qt's box puts its caret before the text's start when dragged left of some emoji
         // sequences; from there on it is no reference.
-        if (qt->cursorPosition() < 0 || qt->cursorPosition() > qt->text().size()) {
+        const bool qt_lost = std::any_of(qt_heard.begin(), qt_heard.end(), [](const Heard& e) {
+            return e.position < -1 || e.start < -1;
+        });
+        if (qt_lost || qt->cursorPosition() < 0 || qt->cursorPosition() > qt->text().size()) {
             EXPECT_GE(own->cursorPosition(), 0) << step.name;
             EXPECT_LE(own->cursorPosition(), own->text().size()) << step.name;
             return;
@@ -752,15 +807,15 @@ TEST_P(LineEditAsQtTest, EveryStepAsQtsBox) {
                             step.name.find("Ctrl+Y") != std::string::npos ||
                             step.name.find("Ctrl+Shift+Z") != std::string::npos;
         if (undoes) {
-            std::erase_if(own_heard, [](const std::string& e) {
-                return e.starts_with("insert") || e.starts_with("remove");
+            std::erase_if(own_heard, [](const Heard& e) {
+                return e.type == QAccessible::TextInserted || e.type == QAccessible::TextRemoved;
             });
         }
-        if (qt_heard != own_heard) {
-            std::string qt_said;
-            std::string own_said;
-            for (const auto& e : qt_heard) qt_said += e + "; ";
-            for (const auto& e : own_heard) own_said += e + "; ";
+        std::string qt_said;
+        std::string own_said;
+        for (const Heard& e : qt_heard) qt_said += Describe(e) + "; ";
+        for (const Heard& e : own_heard) own_said += Describe(e) + "; ";
+        if (qt_said != own_said) {
             differences += "\n  heard: Qt '" + qt_said + "', the box '" + own_said + "'";
         }
         if (!stretched && snapshots[0].pixels != snapshots[1].pixels) {
@@ -786,3 +841,40 @@ INSTANTIATE_TEST_SUITE_P(Table, LineEditAsQtTest,
                          });
 
 }  // namespace
+
+#ifdef LINE_EDIT_ON_X11
+// On a virtual X server of its own, without a window manager, so that a window takes the focus
+// the moment it asks, with a session bus and the accessibility bus, which turn accessibility on.
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    std::signal(SIGPIPE, SIG_IGN);
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "line_edit_as_qt_x11.XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) return 2;
+    int result = 1;
+    {
+        const window_test::XServer server =
+            window_test::StartXvfb({"-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                                   std::filesystem::path(folder) / "xvfb.log");
+        const desktop_test::AccessibilityBus bus(folder);
+        qputenv("DISPLAY", QByteArray::fromStdString(server.display));
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(bus.SessionAddress()));
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        TApplication application(argc, argv);
+        // Qt's bridge turns accessibility on once it has found the accessibility bus.
+        if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 20'000)) {
+            std::cerr << "accessibility did not come on within 20 s of the accessibility bus\n";
+
+            return 1;
+        }
+        result = RUN_ALL_TESTS();
+    }
+    if (result == 0)
+        std::filesystem::remove_all(folder);
+    else
+        std::cout << "Logs of the X server and the buses: " << folder << "\n";
+    return result;
+}
+#endif
