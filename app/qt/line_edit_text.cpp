@@ -119,28 +119,31 @@ qsizetype SafeCutAfter(QStringView text, qsizetype position) {
     return position;
 }
 
+namespace {
+
 // Between two safe cuts the boundaries are those of the whole text.
+qsizetype ClusterBoundary(QStringView text, qsizetype position, bool forward) {
+    const qsizetype start = SafeCutBefore(text, forward ? position : position - 1);
+    const qsizetype end = SafeCutAfter(text, forward ? position + 1 : position);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme,
+                               Displayed(text.mid(start, end - start)));
+    finder.setPosition(position - start);
+    const qsizetype found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+    if (found < 0) return forward ? end : start;
+    return start + found;
+}
+
+}  // namespace
+
+
 qsizetype NextCluster(QStringView text, qsizetype position) {
     if (position >= text.size()) return text.size();
-    const qsizetype start = SafeCutBefore(text, position);
-    const qsizetype end = SafeCutAfter(text, position + 1);
-    const QString stretch = Displayed(text.mid(start, end - start));
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, stretch);
-    finder.setPosition(position - start);
-    const qsizetype next = finder.toNextBoundary();
-    return next < 0 ? end : start + next;
+    return ClusterBoundary(text, position, true);
 }
 
 qsizetype PreviousCluster(QStringView text, qsizetype position) {
     if (position <= 0) return 0;
-    position = std::min(position, text.size());
-    const qsizetype start = SafeCutBefore(text, position - 1);
-    const qsizetype end = SafeCutAfter(text, position);
-    const QString stretch = Displayed(text.mid(start, end - start));
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, stretch);
-    finder.setPosition(position - start);
-    const qsizetype previous = finder.toPreviousBoundary();
-    return previous < 0 ? start : start + previous;
+    return ClusterBoundary(text, std::min(position, text.size()), false);
 }
 
 qsizetype NextWordStop(QStringView text, qsizetype position) {
