@@ -1132,10 +1132,6 @@ int SingleLineEdit::CaretLayoutPosition(const Shown& shown) const {
     return LayoutPosition(shown, caret_) + (preedit_.isEmpty() ? 0 : preedit_caret_);
 }
 
-qsizetype SingleLineEdit::TextPosition(const Shown& shown, int layout_position) const {
-    return std::clamp<qsizetype>(shown.first + layout_position, 0, text_.size());
-}
-
 qreal SingleLineEdit::CursorX(const Shown& shown, int layout_position) const {
     return shown.layout.lineAt(0).cursorToX(layout_position);
 }

@@ -36,8 +36,10 @@ class SingleLineEdit : public QWidget {
     ~SingleLineEdit() override;
 
     [[nodiscard]] const QString& text() const { return text_; }
-    // A text other than the one held replaces it and the undo history; the same text does nothing.
+    // Replaces the text and the undo history and puts the caret at the end, as Qt's box does, the
+    // same text too; textChanged is sent only where the text differs.
     void setText(const QString& text);
+
     void clear() { setText(QString()); }
 
     [[nodiscard]] qsizetype cursorPosition() const { return caret_; }
@@ -171,7 +173,6 @@ class SingleLineEdit : public QWidget {
     // Positions in the layout, the preedit counted.
     [[nodiscard]] int LayoutPosition(const Shown& shown, qsizetype position) const;
     [[nodiscard]] int CaretLayoutPosition(const Shown& shown) const;
-    [[nodiscard]] qsizetype TextPosition(const Shown& shown, int layout_position) const;
     [[nodiscard]] qreal CursorX(const Shown& shown, int layout_position) const;
     void UpdateScroll();
     [[nodiscard]] qsizetype PositionAtX(int x) const;
