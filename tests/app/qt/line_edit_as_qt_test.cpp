@@ -832,6 +832,31 @@ TEST_P(LineEditAsQtTest, EveryStepAsQtsBox) {
     }
 }
 
+#ifdef LINE_EDIT_ON_X11
+// A selection too long to copy at every key is offered as the primary selection and copied only
+// when the text changes under it: a program asking for it gets what was selected.
+TEST(PrimarySelectionTest, ALongSelectionIsOfferedAsItWasSelected) {
+    const QString text = QString(100'000, u'a') + QStringLiteral("bcd");
+    SingleLineEdit* box = nullptr;
+    const auto window = Window(box, text, 20);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << "the window never became active";
+    box->setFocus(Qt::ActiveWindowFocusReason);
+    QClipboard* clipboard = QApplication::clipboard();
+    QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_TRUE(clipboard->text(QClipboard::Selection) == text) << "selected by the keys";
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_TRUE(clipboard->text(QClipboard::Selection) == text) << "after the text changed";
+    box->setText(QStringLiteral("y"));
+    EXPECT_TRUE(clipboard->text(QClipboard::Selection) == text) << "after a new text";
+    QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(clipboard->text(QClipboard::Selection).toStdString(), "y") << "a short one, copied";
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Table, LineEditAsQtTest,
                          testing::Combine(testing::ValuesIn(Texts()),
                                           testing::ValuesIn(Scenarios())),
