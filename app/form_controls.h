@@ -20,6 +20,10 @@ class EditBox : public Tagged {
   public:
     virtual ~EditBox() = default;
     [[nodiscard]] virtual std::string Text() const = 0;  // UTF-8
+    // As much of the text's start as decides its row count (triangle::DecidingLength), UTF-8:
+    // a box that may hold megabytes reads no more than that for each change.
+    [[nodiscard]] virtual std::string DecidingText() const { return Text(); }
+
     // Writing the text the box holds already is no change and raises nothing; any other text
     // raises the box's change event once, before this returns.
     virtual void SetText(std::string_view text) = 0;

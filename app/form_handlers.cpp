@@ -8,7 +8,8 @@
 namespace app {
 
 void FormHandlers::Edit1Change() {
-    const triangle::RowCount count = triangle::ResolveRowCount(Edit1.Text());
+    const triangle::RowCount count = triangle::ResolveRowCount(Edit1.DecidingText());
+
     if (count.write_back) Edit1.SetText(*count.write_back);
     Edit1.Tag = count.rows;
     if (Button2.Tag == 1) Render(count.rows, triangle::kAutoSpan);

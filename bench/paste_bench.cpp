@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // 50 MB pasted into the edit box and into the text box, each against the same paste into a bare
 // box of the same kind: the peak memory the paste adds, how long it takes, the processor time
-// of the 10 s after it, and one keystroke after it.
+// of the 10 s after it, and the first keystroke after it. Of the edit boxes also the first undo,
+// the slowest of a round of keys after it, and the slowest of a screen reader's questions.
 //
 // Each case runs in a process of its own, for a peak of its own, under a limit of 3 GiB on its
 // address space: a paste that would take more fails there instead of taking the machine's
@@ -13,12 +14,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -79,14 +82,61 @@ double PeakBytes() {
 }
 
 struct Measured {
-    double peak = 0;   // bytes above the resident set before the paste
-    double paste = 0;  // seconds, the repaint after it included
-    double idle = 0;   // processor seconds in the 10 s after
-    double key = 0;    // seconds for one keystroke and its repaint
+    double peak = 0;    // bytes above the resident set before the paste
+    double paste = 0;   // seconds, the repaint after it included
+    double idle = 0;    // processor seconds in the 10 s after
+    double key = 0;     // seconds for the first keystroke and its repaint
+    double undo = 0;    // seconds for the first undo, which takes that key back
+    double keys = 0;    // seconds for the slowest of a round of keys, each with its repaint
+    double reader = 0;  // seconds for the slowest of a screen reader's questions
 };
 
-// Pastes with Ctrl+V at the end of `box`'s text and measures; `window` is shown already.
-Measured PasteInto(QWidget& window, QWidget& box, const QString& text) {
+// Times `act` with the repaint it asks for.
+template <typename Act>
+double Timed(QWidget& window, Act act) {
+    const auto start = Clock::now();
+    act();
+    window.repaint();
+    bench::ProcessEvents();
+    return Seconds(Clock::now() - start);
+}
+
+// What a screen reader asks of a line as its user moves through it: the character, the word and
+// the line at the caret and in the middle, the text around them, the count, the caret.
+double SlowestQuestion(QWidget& box) {
+    QAccessibleTextInterface* reader = QAccessible::queryAccessibleInterface(&box)->textInterface();
+    const int size = reader->characterCount();
+
+    double slowest = 0;
+    for (const int offset : {size - 1, size / 2}) {
+        for (const QAccessible::TextBoundaryType type :
+             {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::LineBoundary}) {
+            int start = 0;
+            int end = 0;
+            const auto asked = [&](auto question) {
+                const auto begun = Clock::now();
+                const QString said = (reader->*question)(offset, type, &start, &end);
+                slowest = std::max(slowest, Seconds(Clock::now() - begun));
+                return said.size();
+            };
+            asked(&QAccessibleTextInterface::textAtOffset);
+            asked(&QAccessibleTextInterface::textBeforeOffset);
+            asked(&QAccessibleTextInterface::textAfterOffset);
+        }
+        const auto begun = Clock::now();
+        static_cast<void>(reader->text(offset - 40, offset + 40));
+        static_cast<void>(reader->characterCount() + reader->cursorPosition());
+        slowest = std::max(slowest, Seconds(Clock::now() - begun));
+    }
+    // Asked of a text that was not the paste, the answers say nothing.
+    if (size < kPasteChars) std::exit(4);
+    return slowest;
+}
+
+// Pastes with Ctrl+V at the end of `box`'s text and measures; `window` is shown already. A box
+// of `many_keys` is timed at a round of keys after the first, the others at one.
+Measured PasteInto(QWidget& window, QWidget& box, const QString& text, bool line_edit,
+                   bool many_keys) {
     QApplication::clipboard()->setText(text);
     box.setFocus();
     QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
@@ -104,11 +154,31 @@ Measured PasteInto(QWidget& window, QWidget& box, const QString& text) {
     QTest::qWait(kIdleMs);
     measured.idle = ProcessorSeconds() - processor;
 
-    const auto typed = Clock::now();
-    QTest::keyClick(&box, Qt::Key_B);
-    window.repaint();
-    bench::ProcessEvents();
-    measured.key = Seconds(Clock::now() - typed);
+    measured.key = Timed(window, [&] { QTest::keyClick(&box, Qt::Key_B); });
+    if (!line_edit) return measured;
+    measured.undo = Timed(window, [&] { QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier); });
+    // Away from the number at its start, which the program would correct.
+    const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> round = {
+        {Qt::Key_C, {}},
+        {Qt::Key_Backspace, {}},
+        {Qt::Key_Left, {}},
+        {Qt::Key_D, {}},
+        {Qt::Key_Home, Qt::ShiftModifier},
+        {Qt::Key_End, {}},
+        {Qt::Key_Home, {}},
+        {Qt::Key_Right, Qt::ControlModifier},  // over the word of 50 million letters
+        {Qt::Key_Delete, {}},
+        {Qt::Key_Left, Qt::ControlModifier},
+        {Qt::Key_End, {}},
+        {Qt::Key_Z, Qt::ControlModifier}};
+    for (const auto& [key, modifiers] : round) {
+        measured.keys =
+            std::max(measured.keys, Timed(window, [&, key = key, modifiers = modifiers] {
+                         QTest::keyClick(&box, key, modifiers);
+                     }));
+        if (!many_keys) break;
+    }
+    measured.reader = SlowestQuestion(box);
     return measured;
 }
 
@@ -116,7 +186,7 @@ Measured PasteInto(QWidget& window, QWidget& box, const QString& text) {
 // it, as Qt makes it; the line edit without Qt's cut at 32767 characters, or it could not hold
 // the text.
 template <typename Box>
-Measured PasteIntoBare(const QString& text, QRect where) {
+Measured PasteIntoBare(const QString& text, QRect where, bool line_edit) {
     QWidget window;
     window.resize(696, 480);
     auto* box = new Box(&window);
@@ -126,7 +196,7 @@ Measured PasteIntoBare(const QString& text, QRect where) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) std::exit(3);
     QApplication::setActiveWindow(&window);
-    return PasteInto(window, *box, text);
+    return PasteInto(window, *box, text, line_edit, false);
 }
 
 Measured RunCase(std::string_view name) {
@@ -134,11 +204,11 @@ Measured RunCase(std::string_view name) {
     QApplication::setActiveWindow(form.get());
     const QRect edit = form->Edit1->geometry();
     const QRect memo = form->Memo1->geometry();
-    if (name == "edit") return PasteInto(*form, *form->Edit1, EditText());
-    if (name == "memo") return PasteInto(*form, *form->Memo1, MemoText());
+    if (name == "edit") return PasteInto(*form, *form->Edit1, EditText(), true, true);
+    if (name == "memo") return PasteInto(*form, *form->Memo1, MemoText(), false, false);
     form->hide();
-    if (name == "bare-edit") return PasteIntoBare<QLineEdit>(EditText(), edit);
-    return PasteIntoBare<QPlainTextEdit>(MemoText(), memo);
+    if (name == "bare-edit") return PasteIntoBare<QLineEdit>(EditText(), edit, true);
+    return PasteIntoBare<QPlainTextEdit>(MemoText(), memo, false);
 }
 
 // Runs a case in a child process of its own; nothing when it failed, as it does where the
@@ -170,8 +240,9 @@ std::optional<Measured> InChild(char* program, const char* name) {
     waitpid(child, &status, 0);
     Measured measured;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(out.c_str(), "%lf %lf %lf %lf", &measured.peak, &measured.paste, &measured.idle,
-                    &measured.key) != 4) {
+        std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf %lf %lf", &measured.peak, &measured.paste,
+                    &measured.idle, &measured.key, &measured.undo, &measured.keys,
+                    &measured.reader) != 7) {
         std::cerr << "paste_bench: the case " << name << " failed (status " << status << ")\n";
         return std::nullopt;
     }
@@ -184,7 +255,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--case") {
         const bench::OffscreenApplication application(argv[0]);
         const Measured m = RunCase(argv[2]);
-        std::printf("%.0f %.6f %.6f %.6f\n", m.peak, m.paste, m.idle, m.key);
+        std::printf("%.0f %.6f %.6f %.6f %.6f %.6f %.6f\n", m.peak, m.paste, m.idle, m.key, m.undo,
+                    m.keys, m.reader);
         return 0;
     }
     std::vector<bench::Row> rows;
@@ -195,7 +267,7 @@ int main(int argc, char** argv) {
         const std::optional<Measured> program = InChild(argv[0], box);
         const std::optional<Measured> bare = InChild(argv[0], bare_case.c_str());
         // A case that ran out of its address space peaked at the limit at least.
-        const Measured failed{double(kAddressSpace), 0, 0, 0};
+        const Measured failed{double(kAddressSpace), 0, 0, 0, 0, 0, 0};
         const Measured p = program.value_or(failed);
         const Measured b = bare.value_or(failed);
         const std::string of = std::string("50 MB pasted into ") + name + ", ";
@@ -217,12 +289,30 @@ int main(int argc, char** argv) {
                         bench::Unit::kSeconds,
                         std::nullopt,
                         0.25});
-        rows.push_back({{of + "a keystroke after", p.key},
+        rows.push_back({{of + "the first keystroke after", p.key},
                         {into, b.key},
                         bench::Unit::kSeconds,
                         std::nullopt,
                         0.1});
+        if (std::string_view(box) != "edit") continue;
+        rows.push_back({{of + "the first undo, of that key", p.undo},
+                        {into, b.undo},
+                        bench::Unit::kSeconds,
+                        std::nullopt,
+                        0.1});
+        // The bare box takes seconds a key: it is timed at the round's first key only.
+        rows.push_back({{of + "the slowest of 12 keys after", p.keys},
+                        {into + ", its first key", b.keys},
+                        bench::Unit::kSeconds,
+                        std::nullopt,
+                        0.1});
+        rows.push_back({{of + "a screen reader's slowest question", p.reader},
+                        {into, b.reader},
+                        bench::Unit::kSeconds,
+                        std::nullopt,
+                        0.1});
     }
+
     bench::PrintRows(rows);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "app/qt/qt_text.h"
+#include "triangle/row_count.h"
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
@@ -50,6 +51,14 @@ std::string TEdit::Text() const {
     const char* end = encoder.appendToBuffer(utf8.data(), text);
     utf8.resize(static_cast<std::size_t>(end - utf8.data()));
     return utf8;
+}
+
+std::string TEdit::DecidingText() const {
+    const QString& text = this->text();
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
+                                    static_cast<std::size_t>(text.size()));
+    const auto length = static_cast<qsizetype>(triangle::DecidingLength(units));
+    return length == text.size() ? Text() : QStringView(text).left(length).toUtf8().toStdString();
 }
 
 void TEdit::SetText(std::string_view text) {

@@ -32,8 +32,10 @@ class TEdit final : public SingleLineEdit, public app::EditBox {
   public:
     explicit TEdit(QWidget* parent) : SingleLineEdit(parent) {}
     [[nodiscard]] std::string Text() const override;
+    [[nodiscard]] std::string DecidingText() const override;
     void SetText(std::string_view text) override;
     // The box is one line of its font high, whatever height it is given.
+
     void FitHeightToFont();
 
   protected:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "triangle/integer_conversion.h"
 #include "triangle/row_count.h"
@@ -87,6 +88,48 @@ INSTANTIATE_TEST_SUITE_P(
         RowCountCase{"2147483647", 62, "62"}, RowCountCase{"2147483648", 2, "2"},
         RowCountCase{"2147483650", 62, "62"}, RowCountCase{"9999999999", 62, "62"},
         RowCountCase{"$FFFFFFFF", 2, "2"}, RowCountCase{"\t5", 2, "2"}));
+
+// The start a long text is read by resolves as the whole text: every text here, and each with
+// any ending, reads the same from its deciding start followed by a character that ends any
+// number and by one that would go on it.
+TEST(DecidingLengthTest, TheStartReadResolvesAsTheWholeText) {
+    std::vector<std::string> texts = {"",
+                                      "1",
+                                      "12",
+                                      "5aaaaaaaaaaaaaaaaaaaaa",
+                                      "-5x",
+                                      "$3D",
+                                      "0x10",
+                                      "2147483648",
+                                      "21474836470000",
+                                      "9999999999999",
+                                      "$FFFFFFFF0",
+                                      "$FFFFFFFFF",
+                                      "x7",
+                                      "-$10",
+                                      "+-5",
+                                      "1 2"};
+    texts.push_back(std::string(1000, ' ') + "7" + std::string(1000, 'a'));
+    texts.push_back("-" + std::string(1000, '0') + "1234567890123");
+    texts.push_back("0x" + std::string(500, '0') + "3d" + std::string(50, '9'));
+    texts.push_back(std::string(30, '0') + "2147483647");
+    texts.push_back("12" + std::string("\xD0\xB4") + "34");  // a letter of two bytes stops it
+    for (const std::string& text : texts) {
+        for (const std::string& ending :
+             {std::string(), std::string("a"), std::string("5"), std::string(200, '9')}) {
+            const std::string whole = text + ending;
+            const std::string start = whole.substr(0, DecidingLength(std::string_view(whole)));
+            const RowCount expected = ResolveRowCount(whole);
+            const RowCount read = ResolveRowCount(start);
+            EXPECT_EQ(read.rows, expected.rows) << "'" << whole << "' read as '" << start << "'";
+            EXPECT_EQ(read.write_back, expected.write_back) << "'" << whole << "'";
+        }
+    }
+    // Not the whole of a long text.
+    EXPECT_EQ(DecidingLength(std::string_view(texts[3])), 11u);
+    const std::u16string wide = u"  -0x00002a" + std::u16string(100000, u'a');
+    EXPECT_EQ(DecidingLength(std::u16string_view(wide)), 20u);
+}
 
 }  // namespace
 }  // namespace triangle

@@ -10,11 +10,13 @@ readonly PACKAGING_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian 
 # The Windows installer is made with NSIS and tried under Wine.
 readonly WINDOWS_PACKAGING_PACKAGES=(nsis wine wine64)
 # What the tests use; among it Windows' own fonts for the Windows program under Wine (Wine's
-# set, fonts-wine), and the Unicode data the title rule's lower-case table is checked against.
+# set, fonts-wine); the Unicode data the title rule's lower-case table is checked against; and
+# the fonts the edit box falls back to for emoji, Chinese and Thai, so that such texts are drawn
+# with glyphs in the comparisons with Qt's line edit.
 readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxcb-damage0-dev "${PACKAGING_PACKAGES[@]}"
   xvfb openbox xdotool xclip xauth imagemagick x11-utils x11-xserver-utils clang libclang-rt-14-dev
   dbus at-spi2-core libatspi2.0-dev pkgconf weston xwayland qt6-wayland fonts-wine python3
-  unicode-data)
+  unicode-data fonts-noto-color-emoji fonts-wqy-microhei fonts-tlwg-loma-ttf)
 # The Windows program: cross-built with mingw-w64, GoogleTest built from its sources for it, and
 # Wine to run both.
 readonly WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 googletest wine wine64)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -316,7 +317,36 @@ TEST(ScrolledTextTest, ClicksPlaceTheCaretOnTheCharacterUnderThePointer) {
         << "the text still ends at the right";
 }
 
+// Where Qt 6.4's box never returns, for the word or sentence at the text's end or before a
+// start that is no word, the box answers as at any other offset: from the item's boundaries.
+TEST(EditBoxReaderTest, AnswersTheWordAndSentenceAtEitherEnd) {
+    SingleLineEdit* box = nullptr;
+    const auto window = ShownWith(box, QStringLiteral(" one two. Three"));
+    QAccessibleTextInterface* reader = QAccessible::queryAccessibleInterface(box)->textInterface();
+    ASSERT_NE(reader, nullptr);
+    struct Asked {
+        int offset;
+        QAccessible::TextBoundaryType type;
+        const char* said;
+        int start;
+        int end;
+    };
+    for (const Asked& asked : {Asked{15, QAccessible::WordBoundary, "", 15, 15},
+                               Asked{14, QAccessible::WordBoundary, "Three", 10, 15},
+                               Asked{0, QAccessible::WordBoundary, " ", 0, 1},
+                               Asked{15, QAccessible::SentenceBoundary, "", 15, 15},
+                               Asked{0, QAccessible::SentenceBoundary, " one two. ", 0, 10}}) {
+        int start = 0;
+        int end = 0;
+        const QString said = reader->textAtOffset(asked.offset, asked.type, &start, &end);
+        EXPECT_EQ(said.toStdString(), asked.said) << asked.offset << " by " << asked.type;
+        EXPECT_EQ(start, asked.start) << asked.offset << " by " << asked.type;
+        EXPECT_EQ(end, asked.end) << asked.offset << " by " << asked.type;
+    }
+}
+
 // The handlers read the text as UTF-8, written into one string of the size counted beforehand.
+
 TEST(EditBoxTextTest, IsTheUtf8OfTheText) {
     TEdit edit(nullptr);
     const QChar lone_high(0xD83D);
@@ -326,7 +356,13 @@ TEST(EditBoxTextTest, IsTheUtf8OfTheText) {
                                 lone_low + QStringLiteral("7") + lone_high + lone_high}) {
         edit.setText(text);
         EXPECT_EQ(edit.Text(), text.toStdString()) << text.toStdString();
+        EXPECT_EQ(edit.DecidingText(), text.toStdString()) << "a short text is read whole";
     }
+    // A long one only as far as its number can go, however far the text goes on.
+    edit.setText(QStringLiteral("  0") + QString(100'000, u'7') + QStringLiteral("д"));
+    EXPECT_EQ(edit.DecidingText(), "  0" + std::string(11, '7'));
+    edit.setText(QStringLiteral("12😀") + QString(100'000, u'a'));
+    EXPECT_EQ(edit.DecidingText(), "12😀aaaaaaa") << "eleven units of UTF-16";
 }
 
 }  // namespace
