@@ -68,10 +68,11 @@ XServer StartXvfb(const std::vector<std::string>& arguments, const std::filesyst
     }
     close(fds[1]);
     // Xvfb writes its display number to the descriptor once it accepts clients.
-    const std::string number = ReadLine(fds[0], 20s);
+    const std::string number = ReadLine(fds[0], kPatience);
     close(fds[0]);
     if (number.empty()) {
-        throw std::runtime_error("Xvfb reported no display within 20 s; see " + log.string());
+        throw std::runtime_error("Xvfb reported no display within " + Seconds(kPatience) +
+                                 "; see " + log.string());
     }
     server.display = ":" + number;
     return server;
@@ -110,10 +111,10 @@ XSession::XSession(int dots_per_inch, const std::filesystem::path& logs,
             return TryTool({"xprop", "-display", managed_screen, "-root", "_NET_CLIENT_LIST"})
                        .out.find("window id") != std::string::npos;
         },
-        10s);
+        kPatience);
     if (!managed) {
-        throw std::runtime_error("openbox did not announce itself within 10 s; see " +
-                                 (logs_ / "openbox.log").string());
+        throw std::runtime_error("openbox did not announce itself within " + Seconds(kPatience) +
+                                 "; see " + (logs_ / "openbox.log").string());
     }
 }
 
@@ -175,14 +176,16 @@ void XSession::Xdotool(const std::vector<std::string>& args) {
 void XSession::SetClipboard(const std::string& text) {
     std::erase_if(clipboard_owners_, [](const auto& owner) { return !owner->Owning(); });
     clipboard_owners_.push_back(std::make_unique<ClipboardOwner>(display_, text));
-    if (!WaitUntil([&] { return Clipboard() == text; }, 5s)) {
-        throw std::runtime_error("the clipboard did not offer its new text within 5 s");
+    if (!WaitUntil([&] { return Clipboard() == text; }, kPatience)) {
+        throw std::runtime_error("the clipboard did not offer its new text within " +
+                                 Seconds(kPatience));
     }
     // Wine keeps a view of the X clipboard of its own and notices a new owner in its own time;
     // until then a paste gives what the program copied last, and a copy of the program's may
     // be lost. It asks the new owner what it holds as soon as it notices.
-    if (UnderWine() && !clipboard_owners_.back()->WaitForTargetsRequest(5s)) {
-        throw std::runtime_error("Wine did not notice the clipboard's new owner within 5 s");
+    if (UnderWine() && !clipboard_owners_.back()->WaitForTargetsRequest(kPatience)) {
+        throw std::runtime_error("Wine did not notice the clipboard's new owner within " +
+                                 Seconds(kPatience));
     }
     text_requests_when_set_ = clipboard_owners_.back()->TextRequests();
 }
@@ -197,7 +200,7 @@ void XSession::HoldClipboard(ClipboardOwner::Answer answer) {
 }
 
 std::optional<std::string> XSession::Clipboard(const std::string& selection) {
-    CommandResult result = TryTool({"xclip", "-o", "-selection", selection}, {}, 5s);
+    CommandResult result = TryTool({"xclip", "-o", "-selection", selection});
     if (!result.Succeeded()) return std::nullopt;
     return std::move(result.out);
 }

@@ -48,6 +48,9 @@ class XSession {
 
     [[nodiscard]] const std::string& Display() const { return display_; }
     [[nodiscard]] const std::filesystem::path& Logs() const { return logs_; }
+    [[nodiscard]] bool ManagesTheProgramsScreen() const {
+        return screens_.window_manager == screens_.program;
+    }
     // How to start a client of this server, its output going to `log` beside the others.
     [[nodiscard]] ChildProcess::Options ClientOptions(const std::string& log) const;
     // Sets a variable for every client started from now on, as a desktop session does.
@@ -56,7 +59,8 @@ class XSession {
     // Runs an X tool against this server; throws when it fails.
     std::string Tool(const std::vector<std::string>& argv, std::string_view input = {});
     [[nodiscard]] CommandResult TryTool(const std::vector<std::string>& argv,
-                                        std::string_view input = {}, Milliseconds timeout = 10s);
+                                        std::string_view input = {},
+                                        Milliseconds timeout = kPatience);
 
     // xdotool, with its arguments as they would be typed.
     void Xdotool(const std::vector<std::string>& args);
