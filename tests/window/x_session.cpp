@@ -37,6 +37,18 @@ std::filesystem::path WindowManagerConfig(const std::filesystem::path& folder,
     if (start != std::string::npos && end != std::string::npos) {
         config.erase(start, end + std::string_view("</context>").size() - start);
     }
+    // A double click is two clicks within this time by the X server's stamps on them, and a busy
+    // machine may hold xdotool or the server between the two for longer than a hand's half
+    // second. Only the tests' double clicks click a title bar.
+    const std::string double_click = "<doubleClickTime>";
+    const std::size_t click_time = config.find(double_click);
+    const std::size_t click_time_end = config.find("</doubleClickTime>", click_time);
+    if (click_time == std::string::npos || click_time_end == std::string::npos) {
+        throw std::runtime_error("openbox's configuration has no double click time");
+    }
+    config.replace(click_time + double_click.size(),
+                   click_time_end - click_time - double_click.size(),
+                   std::to_string(kPatience.count()));
     const std::size_t rules = config.rfind("</applications>");
     if (!window_rules.empty() && rules == std::string::npos) {
         throw std::runtime_error("openbox's configuration has no <applications> section");
