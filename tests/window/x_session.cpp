@@ -194,10 +194,17 @@ void XSession::SetClipboard(const std::string& text) {
     }
     // Wine keeps a view of the X clipboard of its own and notices a new owner in its own time;
     // until then a paste gives what the program copied last, and a copy of the program's may
-    // be lost. It asks the new owner what it holds as soon as it notices.
+    // be lost. It asks the new owner what it holds as soon as it notices (twice: as it loses the
+    // clipboard and as it hears of the new owner), and takes each answer into its view before it
+    // turns to what it was sent next; a paste in between gets the view before.
     if (UnderWine() && !clipboard_owners_.back()->WaitForTargetsRequest(kPatience)) {
         throw std::runtime_error("Wine did not notice the clipboard's new owner within " +
                                  Seconds(kPatience));
+    }
+    if (UnderWine() && !clipboard_owners_.back()->WaitUntilTheAskerIsDone(kPatience)) {
+        throw std::runtime_error(
+            "Wine did not take the clipboard's new text into its view within " +
+            Seconds(kPatience));
     }
     text_requests_when_set_ = clipboard_owners_.back()->TextRequests();
 }
