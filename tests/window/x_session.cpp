@@ -107,6 +107,9 @@ XSession::XSession(int dots_per_inch, const std::filesystem::path& logs,
     env_["DISPLAY"] = display_ + "." + std::to_string(screens_.program);
 
     Tool({"xrdb", "-merge"}, "Xft.dpi: " + std::to_string(dots_per_inch) + "\n");
+    // A key that a busy machine holds up between xdotool's press and release would repeat, as a
+    // key held down does.
+    Tool({"xset", "r", "off"});
 
     // openbox manages the screen its display names.
     ChildProcess::Options window_manager = ClientOptions("openbox.log");
