@@ -61,7 +61,7 @@ bool ClipboardOwner::WaitForTargetsRequest(std::chrono::milliseconds timeout) {
 
 bool ClipboardOwner::WaitUntilTheAskerIsDone(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    if (targets_requests_ == 0) return false;
+    if (asker_ == 0) return true;  // no one asked
     const int answered = probes_answered_;
     // A request for a selection that this window owns, sent to the asker's window: a client that
     // does not own it answers that it has nothing, in turn with what it was doing. Sent twice:
@@ -113,6 +113,10 @@ void ClipboardOwner::Serve() {
             case XCB_SELECTION_REQUEST: {
                 const auto& request =
                     *reinterpret_cast<xcb_selection_request_event_t*>(event.get());
+                if (request.target == targets_) {
+                    const std::lock_guard lock(mutex_);
+                    asker_ = request.requestor;
+                }
                 if (answer_ == Answer::kNever) break;
                 if (answer_ == Answer::kGivesUp) {
                     xcb_set_selection_owner(connection_, XCB_NONE, clipboard_, request.time);
@@ -136,7 +140,6 @@ void ClipboardOwner::Serve() {
                                         held.data());
                     const std::lock_guard lock(mutex_);
                     ++targets_requests_;
-                    asker_ = request.requestor;
                     asked_.notify_all();
                 } else if (request.target == utf8_ || request.target == XCB_ATOM_STRING) {
                     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor,

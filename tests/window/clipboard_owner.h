@@ -29,8 +29,9 @@ class ClipboardOwner {
 
     // Whether someone asked what the clipboard holds within `timeout`.
     bool WaitForTargetsRequest(std::chrono::milliseconds timeout);
-    // Whether the client that asked what the clipboard holds has done with the answer, within
-    // `timeout`: it is asked something of its own, which it answers only after the answer before.
+    // Whether the client that last asked what the clipboard holds has done with what it got (an
+    // answer, or none), within `timeout`: it is asked something of its own, which it answers only
+    // after it is done with what it was sent before.
     bool WaitUntilTheAskerIsDone(std::chrono::milliseconds timeout);
     // How often its text was asked for, and whether that reaches `count` within `timeout`.
     [[nodiscard]] int TextRequests();

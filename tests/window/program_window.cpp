@@ -227,7 +227,9 @@ void ProgramWindow::Type(const std::string& text) {
 std::optional<std::string> ProgramWindow::CopyAll() {
     // A copy shows as a new owner of the clipboard. Nothing of the test's own goes there first: a
     // paste the program is still fetching would get that instead, and Wine, taking the new owner
-    // on in its own time, could drop the copy for it.
+    // on in its own time, could drop the copy for it. For the same reason Wine is let finish
+    // with the test's last owner first.
+    session_.LetWineCatchUpWithTheClipboard();
     ClipboardWatch watch(session_.Display());
     Keys({"ctrl+a", "ctrl+c"});
     if (!watch.WaitForNewOwner(kPatience)) return std::nullopt;

@@ -204,12 +204,17 @@ void XSession::SetClipboard(const std::string& text) {
         throw std::runtime_error("Wine did not notice the clipboard's new owner within " +
                                  Seconds(kPatience));
     }
-    if (UnderWine() && !clipboard_owners_.back()->WaitUntilTheAskerIsDone(kPatience)) {
+    LetWineCatchUpWithTheClipboard();
+    text_requests_when_set_ = clipboard_owners_.back()->TextRequests();
+}
+
+void XSession::LetWineCatchUpWithTheClipboard() {
+    if (!UnderWine() || clipboard_owners_.empty()) return;
+    if (!clipboard_owners_.back()->WaitUntilTheAskerIsDone(kPatience)) {
         throw std::runtime_error(
-            "Wine did not take the clipboard's new text into its view within " +
+            "Wine did not take the clipboard's last owner into its view within " +
             Seconds(kPatience));
     }
-    text_requests_when_set_ = clipboard_owners_.back()->TextRequests();
 }
 
 bool XSession::WaitUntilClipboardTextTaken(Milliseconds timeout) {

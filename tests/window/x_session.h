@@ -75,6 +75,10 @@ class XSession {
     // Whether a client asked for the text SetClipboard put there within `timeout`, beyond what
     // the wait for it to be there asked: a paste takes it from the clipboard in its own time.
     bool WaitUntilClipboardTextTaken(Milliseconds timeout);
+    // Under Wine, waits until Wine has done with what the clipboard's last owner of the test's own
+    // answered, or with its giving up: Wine takes the X clipboard into a view of its own, and a
+    // copy of the program's made meanwhile may be lost.
+    void LetWineCatchUpWithTheClipboard();
     // What the clipboard (or another selection: "primary") holds; empty when no one offers it.
     [[nodiscard]] std::optional<std::string> Clipboard(const std::string& selection = "clipboard");
 
