@@ -253,13 +253,17 @@ void ProgramWindow::DragBorder(Border border, int by) {
         return client.size() + (bottom ? QSize(0, pixels) : QSize(pixels, 0));
     };
     session_.Xdotool({"mousemove", Arg(grip.x()), Arg(grip.y()), "mousedown", "1"});
-    // Step by step, each once the window has followed the one before, as a hand moves.
+    // Step by step, each once the window has followed the one before, as a hand moves. The first
+    // move past openbox's drag threshold may only start its resize, from the point pressed, and
+    // the window then follows from the move after it on.
     constexpr int kSteps = 4;
     for (int step = 1; step <= kSteps; ++step) {
         const int pixels = by * step / kSteps;
         const QPoint to = grip + (bottom ? QPoint(0, pixels) : QPoint(pixels, 0));
         session_.Xdotool({"mousemove", Arg(to.x()), Arg(to.y())});
-        WaitUntil([&] { return ClientGeometry().size() == grown(pixels); }, kPatience);
+        if (step > 1) {
+            WaitUntil([&] { return ClientGeometry().size() == grown(pixels); }, kPatience);
+        }
     }
     session_.Xdotool({"mouseup", "1"});
 }
