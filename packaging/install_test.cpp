@@ -33,6 +33,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// How long the test waits for what the program, the X server or the window manager is to do: far
+// beyond what a busy machine takes, so that only what never happens runs into it.
+constexpr std::chrono::seconds kPatience(30);
+
 constexpr const char* kPackage = "varnek2009";
 const std::string kDesktopEntry = "/usr/share/applications/org.example.varnek2009.desktop";
 
@@ -122,7 +126,9 @@ class XSession {
         close(fds[1]);
         std::string number;
         pollfd readable{fds[0], POLLIN, 0};
-        for (char c = 0; c != '\n' && poll(&readable, 1, 20000) > 0 && read(fds[0], &c, 1) == 1;) {
+        const int patience = static_cast<int>(std::chrono::milliseconds(kPatience).count());
+        for (char c = 0;
+             c != '\n' && poll(&readable, 1, patience) > 0 && read(fds[0], &c, 1) == 1;) {
             if (c != '\n') number += c;
         }
         close(fds[0]);
@@ -130,15 +136,15 @@ class XSession {
         display_ = ":" + number;
         manager_.emplace(std::vector<std::string>{"openbox"},
                          std::vector<std::string>{"DISPLAY=" + display_}, true);
-        // A window mapped before the window manager is up may never be managed.
-        for (int i = 0; i < 100; ++i) {
-            if (X("xprop -root _NET_SUPPORTING_WM_CHECK").output.find("window id") !=
-                std::string::npos) {
+        // A window mapped before the window manager is up may never be managed. openbox announces
+        // itself early; the list of its clients comes last, as its startup ends.
+        for (const auto end = std::chrono::steady_clock::now() + kPatience;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(50ms)) {
+            if (X("xprop -root _NET_CLIENT_LIST").output.find("window id") != std::string::npos) {
                 return {};
             }
-            std::this_thread::sleep_for(50ms);
         }
-        return "openbox did not start";
+        return "openbox did not finish starting within 30 s";
     }
 
     [[nodiscard]] const std::string& display() const { return display_; }
@@ -408,8 +414,8 @@ TEST_F(DebianPackage, InstallsStartsFromItsDesktopEntryAndRemovesCleanly) {
     // Only the system folders on the search path, so the command finds the installed program.
     Child program(command, {"DISPLAY=" + session.display(), "PATH=/usr/bin:/bin"}, false);
     const Result search =
-        session.X("timeout 20 xdotool search --sync --onlyvisible --name '^VARNEK2009$'");
-    ASSERT_EQ(search.status, 0) << "the window did not appear: " << search.output;
+        session.X("timeout 60 xdotool search --sync --onlyvisible --name '^VARNEK2009$'");
+    ASSERT_EQ(search.status, 0) << "the window did not appear within 60 s: " << search.output;
     const std::string window = FirstLine(search.output);
     std::error_code no_process;
     EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(program.pid()) + "/exe", no_process),
@@ -422,8 +428,8 @@ TEST_F(DebianPackage, InstallsStartsFromItsDesktopEntryAndRemovesCleanly) {
     const Result closing =
         session.X("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+F4");
     EXPECT_EQ(closing.status, 0) << closing.output;
-    const std::optional<int> exit_code = program.WaitFor(10s);
-    ASSERT_TRUE(exit_code.has_value()) << "the program still runs after Alt+F4";
+    const std::optional<int> exit_code = program.WaitFor(kPatience);
+    ASSERT_TRUE(exit_code.has_value()) << "the program still runs 30 s after Alt+F4";
     EXPECT_EQ(*exit_code, 0);
 
     const Result purge = Shell(apt + "purge " + kPackage);

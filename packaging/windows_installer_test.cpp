@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using window_test::ChildProcess;
 using window_test::CommandResult;
 using window_test::Environment;
+using window_test::kPatience;
 using window_test::Milliseconds;
 using window_test::XSession;
 using namespace std::chrono_literals;
@@ -374,18 +375,30 @@ TEST_P(WindowsInstaller, InstallsStartsAndUninstallsWithoutATrace) {
         // Opened through the shortcut, as the Start menu opens it; start /wait ends with the
         // program, and with its exit code.
         ChildProcess started({Tool("wine"), "start", "/wait", "/unix", link.string()}, options);
+        // Wine makes its services in the prefix first.
+        constexpr Milliseconds kShowingTime = 2 * kPatience;
         // The main window, not the application's window that stands for it in the task bar.
         std::vector<std::string> shown;
         window_test::WaitUntil(
-            [&] { return !(shown = session_->ShownWindowsNamed("VARNEK2009")).empty(); }, 30s,
-            100ms);
-        ASSERT_FALSE(shown.empty()) << "the installed program showed no window";
+            [&] { return !(shown = session_->ShownWindowsNamed("VARNEK2009")).empty(); },
+            kShowingTime, 100ms);
+        ASSERT_FALSE(shown.empty()) << "the installed program showed no window within "
+                                    << window_test::Seconds(kShowingTime);
         const std::string window = shown.front();
         session_->Xdotool(
             {"windowactivate", "--sync", window, "key", "--clearmodifiers", "alt+F4"});
-        const auto ended = started.WaitForExit(20s);
-        ASSERT_TRUE(ended.has_value()) << "the program still runs after Alt+F4";
+        const auto ended = started.WaitForExit(kPatience);
+        ASSERT_TRUE(ended.has_value())
+            << "the program still runs " << window_test::Seconds(kPatience) << " after Alt+F4";
         EXPECT_TRUE(ended->Exited() && ended->Code() == 0) << ended->Describe();
+        // start /wait ends as Windows sees the program end; its process may go on a while yet,
+        // holding its file, which the uninstaller then cannot delete.
+        EXPECT_TRUE(window_test::WaitUntil(
+            [this] { return WineProcesses().find("varnek2009.exe") == std::string::npos; },
+            kPatience, 100ms))
+            << "the program's process still runs " << window_test::Seconds(kPatience)
+            << " after it ended:\n"
+            << WineProcesses();
     }
 
     // As the list of installed programs runs it.

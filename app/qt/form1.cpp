@@ -22,9 +22,10 @@ namespace {
 QColor ToQColor(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
 
 // A window manager that answers at all answers within a few milliseconds, mostly while the window
-// is being built; one that offers the request but stays silent delays the start-up by this at
-// most.
-constexpr std::chrono::milliseconds kFrameAnswerTime(50);
+// is being built, but on a busy machine it may come to it only after tens of them (openbox took
+// more than 50 at a load of 50 on 15 cores), and without its answer the window jumps as it
+// appears. One that offers the request but stays silent delays the start-up by this at most.
+constexpr std::chrono::milliseconds kFrameAnswerTime(1000);
 
 // The window's font once fitted to a screen of `pixels_per_inch`.
 app::FontSpec FittedFormFont(int pixels_per_inch) {

@@ -26,9 +26,11 @@ AccessibilityBus::AccessibilityBus(const std::filesystem::path& logs) {
         throw;
     }
     close(fds[1]);
-    session_address_ = ReadLine(fds[0], 10s);
+    session_address_ = ReadLine(fds[0], kPatience);
     close(fds[0]);
-    if (session_address_.empty()) throw std::runtime_error("dbus-daemon gave no address in 10 s");
+    if (session_address_.empty()) {
+        throw std::runtime_error("dbus-daemon gave no address in " + Seconds(kPatience));
+    }
     env["DBUS_SESSION_BUS_ADDRESS"] = session_address_;
 
     launcher_ = std::make_unique<ChildProcess>(
@@ -38,7 +40,7 @@ AccessibilityBus::AccessibilityBus(const std::filesystem::path& logs) {
     // the session would start a launcher of its own.
     const auto call = [&](std::vector<std::string> argv) {
         argv.insert(argv.begin(), {"dbus-send", "--session", "--print-reply"});
-        return RunCommand(argv, env, {}, 2s);
+        return RunCommand(argv, env, {}, kPatience);
     };
     const bool up = WaitUntil(
         [&] {
@@ -46,10 +48,11 @@ AccessibilityBus::AccessibilityBus(const std::filesystem::path& logs) {
                          "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"})
                        .out.find("boolean true") != std::string::npos;
         },
-        10s, 20ms);
+        kPatience, 20ms);
     if (!up || call({"--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"})
                        .out.find("string \"unix:") == std::string::npos) {
-        throw std::runtime_error("the accessibility bus did not come up within 10 s");
+        throw std::runtime_error("the accessibility bus did not come up within " +
+                                 Seconds(kPatience));
     }
 }
 

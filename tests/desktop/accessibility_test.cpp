@@ -68,7 +68,8 @@ class AccessibilityTest : public window_test::WindowTest {
   protected:
     void SetUp() override {
         Start(120);
-        std::optional<Accessible> application = FindApplication(Program().Pid(), 10s);
+        std::optional<Accessible> application =
+            FindApplication(Program().Pid(), window_test::kPatience);
         ASSERT_TRUE(application) << "the program did not appear on the accessibility bus";
         application_ = application;
         window_ = application_->Find(ATSPI_ROLE_FRAME, "VARNEK2009");
@@ -107,7 +108,7 @@ class AccessibilityTest : public window_test::WindowTest {
     Accessible StartButton() { return Control(ATSPI_ROLE_PUSH_BUTTON, "запуск"); }
     Accessible AutoButton() { return Control(ATSPI_ROLE_CHECK_BOX, "авт."); }
 
-    // The text once it has become `expected`, or what it is after a second.
+    // The text once it has become `expected`, or what it is when that never happens.
     static std::string TextWhen(const Accessible& control, const std::string& expected) {
         std::string text;
         window_test::WaitUntil(
@@ -115,7 +116,7 @@ class AccessibilityTest : public window_test::WindowTest {
                 text = control.Text();
                 return text == expected;
             },
-            1s);
+            window_test::kPatience);
         return text;
     }
 
@@ -188,16 +189,17 @@ TEST_F(AccessibilityTest, RowCountSetAndStartPressedThroughTheBusDrawWhatTheClip
 TEST_F(AccessibilityTest, TypingInTheRowCountIsAnnouncedWithItsCaret) {
     Program().Type("5");  // over the selected "2"
     const std::vector<EventLog::Event> removed =
-        TextEvents().Take("object:text-changed:delete", 1, 3s);
+        TextEvents().Take("object:text-changed:delete", 1, window_test::kPatience);
     ASSERT_EQ(removed.size(), 1u) << "the selected text's removal";
     EXPECT_EQ(removed[0].source, "число строк");
     EXPECT_EQ(removed[0].detail1, 0);
     Program().Type("4");
     const std::vector<EventLog::Event> inserted =
-        TextEvents().Take("object:text-changed:insert", 1, 3s, 1);
+        TextEvents().Take("object:text-changed:insert", 1, window_test::kPatience, 1);
     ASSERT_EQ(inserted.size(), 1u) << "the 4 after the 5";
     EXPECT_EQ(inserted[0].source, "число строк");
-    EXPECT_FALSE(CaretEvents().Take("object:text-caret-moved", 1, 3s, 2).empty())
+    EXPECT_FALSE(
+        CaretEvents().Take("object:text-caret-moved", 1, window_test::kPatience, 2).empty())
         << "the caret after the 4";
     EXPECT_EQ(TextWhen(RowCount(), "54"), "54");
 }
@@ -223,7 +225,8 @@ TEST_F(AccessibilityTest, AutoModeStateFlipsAndIsAnnouncedOnEachPress) {
                 break;
         }
         on = !on;
-        const std::vector<EventLog::Event> changes = Events().Take(kCheckedChanged, 1, 2s);
+        const std::vector<EventLog::Event> changes =
+            Events().Take(kCheckedChanged, 1, window_test::kPatience);
         ASSERT_EQ(changes.size(), 1u);
         EXPECT_EQ(changes[0].source, "авт.");
         EXPECT_EQ(changes[0].detail1, on ? 1 : 0);
@@ -243,7 +246,8 @@ TEST_F(AccessibilityTest, TabAndShiftTabAnnounceTheFocusInTabOrder) {
     const auto focused_after = [&](const std::vector<std::string>& keys, std::size_t count) {
         if (!keys.empty()) Program().Keys(keys);
         std::vector<std::string> names;
-        for (const EventLog::Event& event : Events().Take(kFocusChanged, count, 3s, 1)) {
+        for (const EventLog::Event& event :
+             Events().Take(kFocusChanged, count, window_test::kPatience, 1)) {
             names.push_back(event.source);
         }
         return names;

@@ -74,7 +74,7 @@ class WaylandTest : public testing::Test {
                 }
                 return found.has_value() || !program_->Running();
             },
-            20s, 50ms);
+            kPatience, 50ms);
         return found;
     }
 
@@ -126,19 +126,20 @@ TEST_F(WaylandTest, WithWaylandAloneItRunsNativelyDrawsAndClosesWithExitCodeZero
                     .out;
             return copied == memo.Text();
         },
-        5s, 50ms);
+        kPatience, 50ms);
     EXPECT_EQ(copied, memo.Text());
 
     weston_->Click(view->rect.topRight() + kCloseButtonFromTopRight);
-    const std::optional<ExitStatus> status = program_->WaitForExit(10s);
+    const std::optional<ExitStatus> status = program_->WaitForExit(kPatience);
     ASSERT_TRUE(status) << "the program did not close";
     EXPECT_TRUE(status->Exited() && status->Code() == 0) << status->Describe();
 }
 
 TEST(NoDisplayTest, TheProgramSaysSoInOneLineAndFails) {
     // The environment of a test carries no display and no platform of Qt's.
-    const CommandResult run = RunCommand({VARNEK2009_BINARY}, InheritedEnvironment(), {}, 10s);
-    ASSERT_TRUE(run.status) << "still running after 10 s";
+    const CommandResult run =
+        RunCommand({VARNEK2009_BINARY}, InheritedEnvironment(), {}, kPatience);
+    ASSERT_TRUE(run.status) << "still running after " << Seconds(kPatience);
     ASSERT_TRUE(run.status->Exited()) << run.status->Describe() << "\n" << run.err;
     EXPECT_NE(run.status->Code(), 0);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

@@ -50,10 +50,11 @@ WestonSession::WestonSession(XSession& outer)
                    outer_.TryTool({"xdotool", "search", "--onlyvisible", "--class", kOutputClass})
                        .Succeeded();
         },
-        15s, 50ms);
+        kPatience, 50ms);
     if (!weston_->Running() || !up) {
         Stop();
-        throw std::runtime_error("weston did not start within 15 s; see " + log.string());
+        throw std::runtime_error("weston did not start within " + Seconds(kPatience) + "; see " +
+                                 log.string());
     }
 }
 
@@ -74,7 +75,7 @@ Environment WestonSession::ClientEnvironment(bool wayland, bool x) const {
 }
 
 CommandResult WestonSession::XwaylandTool(const std::vector<std::string>& argv) const {
-    return RunCommand(argv, ClientEnvironment(false, true), {}, 5s);
+    return RunCommand(argv, ClientEnvironment(false, true), {}, kPatience);
 }
 
 std::vector<WestonSession::View> WestonSession::TopLevels() const {

@@ -29,6 +29,7 @@ ClipboardOwner::ClipboardOwner(const std::string& display, std::string text, Ans
     targets_ = InternAtom(connection_, "TARGETS");
     utf8_ = InternAtom(connection_, "UTF8_STRING");
     stop_ = InternAtom(connection_, "VARNEK2009_TEST_STOP");
+    probe_ = InternAtom(connection_, "VARNEK2009_TEST_PROBE");
     xcb_set_selection_owner(connection_, window_, clipboard_, XCB_CURRENT_TIME);
     const XcbOwned<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         connection_, xcb_get_selection_owner(connection_, clipboard_), nullptr));
@@ -58,6 +59,29 @@ bool ClipboardOwner::WaitForTargetsRequest(std::chrono::milliseconds timeout) {
     return asked_.wait_for(lock, timeout, [this] { return targets_requests_ > 0; });
 }
 
+bool ClipboardOwner::WaitUntilTheAskerIsDone(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    if (asker_ == 0) return true;  // no one asked
+    const int answered = probes_answered_;
+    // A request for a selection that this window owns, sent to the asker's window: a client that
+    // does not own it answers that it has nothing, in turn with what it was doing. Sent twice:
+    // Wine sends what it answers to the last event it has read only on its way to the next one.
+    xcb_selection_request_event_t probe{};
+    probe.response_type = XCB_SELECTION_REQUEST;
+    probe.time = XCB_CURRENT_TIME;
+    probe.owner = window_;
+    probe.requestor = window_;
+    probe.selection = clipboard_;
+    probe.target = targets_;
+    probe.property = probe_;
+    for (int i = 0; i < 2; ++i) {
+        xcb_send_event(connection_, 0, asker_, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&probe));
+    }
+    xcb_flush(connection_);
+    return asked_.wait_for(lock, timeout, [&] { return probes_answered_ > answered; });
+}
+
 int ClipboardOwner::TextRequests() {
     const std::lock_guard lock(mutex_);
     return text_requests_;
@@ -78,9 +102,21 @@ void ClipboardOwner::Serve() {
             case XCB_SELECTION_CLEAR:
                 owning_ = false;
                 break;
+            case XCB_SELECTION_NOTIFY: {
+                const auto& answer = *reinterpret_cast<xcb_selection_notify_event_t*>(event.get());
+                if (answer.requestor != window_ || answer.target != targets_) break;
+                const std::lock_guard lock(mutex_);
+                ++probes_answered_;
+                asked_.notify_all();
+                break;
+            }
             case XCB_SELECTION_REQUEST: {
                 const auto& request =
                     *reinterpret_cast<xcb_selection_request_event_t*>(event.get());
+                if (request.target == targets_) {
+                    const std::lock_guard lock(mutex_);
+                    asker_ = request.requestor;
+                }
                 if (answer_ == Answer::kNever) break;
                 if (answer_ == Answer::kGivesUp) {
                     xcb_set_selection_owner(connection_, XCB_NONE, clipboard_, request.time);

@@ -29,6 +29,10 @@ class ClipboardOwner {
 
     // Whether someone asked what the clipboard holds within `timeout`.
     bool WaitForTargetsRequest(std::chrono::milliseconds timeout);
+    // Whether the client that last asked what the clipboard holds has done with what it got (an
+    // answer, or none), within `timeout`: it is asked something of its own, which it answers only
+    // after it is done with what it was sent before.
+    bool WaitUntilTheAskerIsDone(std::chrono::milliseconds timeout);
     // How often its text was asked for, and whether that reaches `count` within `timeout`.
     [[nodiscard]] int TextRequests();
     bool WaitForTextRequests(int count, std::chrono::milliseconds timeout);
@@ -43,6 +47,8 @@ class ClipboardOwner {
     std::uint32_t targets_ = 0;
     std::uint32_t utf8_ = 0;
     std::uint32_t stop_ = 0;
+    std::uint32_t probe_ = 0;
+    std::uint32_t asker_ = 0;  // the window that asked for the list of targets
     std::string text_;
     Answer answer_;
     std::atomic<bool> owning_{true};
@@ -50,6 +56,7 @@ class ClipboardOwner {
     std::condition_variable asked_;
     int targets_requests_ = 0;
     int text_requests_ = 0;
+    int probes_answered_ = 0;
     std::thread server_;
 };
 

@@ -35,7 +35,7 @@ TEST_P(EmptyClipboardTest, APasteInsertsNothingAndLosesNothing) {
                 answered = Session().Client().Answers(Program().Id(), 1s);
                 return answered || !Program().Running();
             },
-            30s, 0ms);
+            kPatience, 0ms);
         ASSERT_TRUE(Program().Running()) << "the paste (" << paste << ") ended the program";
         ASSERT_TRUE(answered) << "the program did not come back from the paste (" << paste << ")";
     };

@@ -15,7 +15,7 @@ TEST_P(EmblemTest, AMoveLeavesThePictureEmptyABorderDragPaintsThePlanes) {
     const QRect picture = Layout().image1;
     const QRect start = Program().OuterGeometry();
     Program().MoveBy({40, 30});
-    ASSERT_TRUE(WaitUntil([&] { return Program().OuterGeometry() != start; }, 3s))
+    ASSERT_TRUE(WaitUntil([&] { return Program().OuterGeometry() != start; }, kPatience))
         << "the window did not move";
     EXPECT_EQ(Program().OuterGeometry().size(), start.size()) << "a move changed the size";
     // The focus moving on shows once the program has caught up with the move.
@@ -41,7 +41,7 @@ TEST_P(EmblemTest, AMoveLeavesThePictureEmptyABorderDragPaintsThePlanes) {
 TEST_P(EmblemTest, MaximisingPaintsThePictureAndRestoringBringsBackTheStoredSize) {
     const QRect picture = Layout().image1;
     Program().DoubleClickTitleBar();
-    ASSERT_TRUE(WaitUntil([&] { return Program().Maximized(); }, 3s))
+    ASSERT_TRUE(WaitUntil([&] { return Program().Maximized(); }, kPatience))
         << "the window manager did not maximise the window";
     const QImage maximised = ScreenshotWhen([&](const QImage& s) { return EmblemAt(s, picture); });
     EXPECT_TRUE(EmblemAt(maximised, picture)) << Keep(maximised, "maximised");

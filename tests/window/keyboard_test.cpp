@@ -81,7 +81,7 @@ TEST_F(EditSelectionTest, AClickOnlyPlacesTheCaretComingBackToTheWindowSelectsTh
     XClient& client = Session().Client();
     const unsigned long other = client.ShowWindow("another window", QRect(900, 600, 200, 150));
     ASSERT_TRUE(
-        WaitUntil([&] { return !client.Property(other, "_NET_FRAME_EXTENTS").empty(); }, 3s))
+        WaitUntil([&] { return !client.Property(other, "_NET_FRAME_EXTENTS").empty(); }, kPatience))
         << "openbox did not take on the other window";
     Session().Xdotool({"windowactivate", "--sync", std::to_string(other)});
     // Wine's edit control shows no focus in its frame. Wine takes the X focus events in their
@@ -108,7 +108,8 @@ TEST_F(EditSelectionTest, KeysSelectForAMiddleClick) {
     for (const auto& [keys, selected] : selections) {
         SCOPED_TRACE(keys.back());
         Program().Keys(keys);
-        EXPECT_TRUE(WaitUntil([&] { return Session().Clipboard("primary") == selected; }, 5s))
+        EXPECT_TRUE(
+            WaitUntil([&] { return Session().Clipboard("primary") == selected; }, kPatience))
             << "primary: " << Session().Clipboard("primary").value_or("(none)");
     }
 }

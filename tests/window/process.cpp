@@ -259,4 +259,8 @@ std::string ReadLine(int fd, Milliseconds timeout) {
 
 void SleepFor(Milliseconds interval) { std::this_thread::sleep_for(interval); }
 
+std::string Seconds(Milliseconds time) {
+    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(time).count()) + " s";
+}
+
 }  // namespace window_test

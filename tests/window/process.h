@@ -17,6 +17,14 @@ using namespace std::chrono_literals;
 using Milliseconds = std::chrono::milliseconds;
 using Environment = std::map<std::string, std::string>;
 
+// How long a test waits for what the program, the window manager, the X server or Wine is to do
+// before it says that it never happened: far beyond what the busiest machine takes, so that only
+// something that never happens runs into it, and short enough to leave the test the time to say so.
+inline constexpr Milliseconds kPatience = 30s;
+
+// A time as a message says it: "30 s".
+[[nodiscard]] std::string Seconds(Milliseconds time);
+
 // This process's environment without anything that would send a child to another display.
 [[nodiscard]] Environment InheritedEnvironment();
 

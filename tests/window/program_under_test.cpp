@@ -141,8 +141,10 @@ WinePrefix::WinePrefix(int dots_per_inch, const std::filesystem::path& folder)
 WinePrefix::~WinePrefix() {
     Environment env = InheritedEnvironment();
     for (const auto& [name, value] : Variables()) env[name] = value;
-    (void)RunCommand({WineTool("wineserver"), "-k"}, env, {}, 10s);
-    (void)RunCommand({WineTool("wineserver"), "-w"}, env, {}, 10s);
+    (void)RunCommand({WineTool("wineserver"), "-k"}, env, {}, kPatience);
+    // Gone before its folder is: a new folder may get this one's inode, by which Wine finds a
+    // prefix's server.
+    (void)RunCommand({WineTool("wineserver"), "-w"}, env, {}, kPatience);
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

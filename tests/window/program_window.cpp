@@ -23,6 +23,9 @@ std::optional<int> Field(const std::string& report, const std::string& name) {
 
 std::string Arg(int value) { return std::to_string(value); }
 
+// Wine makes its services in a fresh copy of the prefix before the program's window appears.
+constexpr Milliseconds kShowingTime = 2 * kPatience;
+
 ChildProcess::Options WithLaunchEnvironment(ChildProcess::Options options, const Launch& launch) {
     for (const auto& [name, value] : launch.environment) options.env[name] = value;
     return options;
@@ -46,7 +49,7 @@ ProgramWindow::ProgramWindow(XSession& session, const Launch& launch,
             if (!named.empty()) found = named.front();
             return !found.empty();
         },
-        20s, 50ms);
+        kShowingTime, 50ms);
     if (!process_->Running()) {
         throw std::runtime_error("the program ended before showing its window (" +
                                  process_->WaitForExit(0ms)->Describe() + "); see " +
@@ -61,7 +64,8 @@ ProgramWindow::ProgramWindow(XSession& session, const Launch& launch,
                     session_.TryTool({"xprop", "-id", id, "WM_STATE", "_NET_WM_STATE"}).out;
         }
         throw std::runtime_error("no visible window titled VARNEK2009 on " + session.Display() +
-                                 " within 20 s; windows of that name:" + seen);
+                                 " within " + Seconds(kShowingTime) +
+                                 "; windows of that name:" + seen);
     }
     window_ = std::stoul(found);
 }
@@ -69,21 +73,34 @@ ProgramWindow::ProgramWindow(XSession& session, const Launch& launch,
 ProgramWindow::~ProgramWindow() = default;
 
 void ProgramWindow::WaitUntilReady() {
-    WaitUntil([this] { return Frame().has_value(); }, 5s);
-    WaitUntil([this] { return OuterGeometry().size() == kStoredWindow.size() || Maximized(); }, 3s);
-    WaitUntil([this] { return Active(); }, 10s);
+    const auto expect = [](bool happened, const std::string& what) {
+        if (!happened) throw std::runtime_error(what + " within " + Seconds(kPatience));
+    };
+    // A window on a screen that no window manager manages gets no frame and is nobody's active
+    // window.
+    if (session_.ManagesTheProgramsScreen()) {
+        expect(WaitUntil([this] { return Frame().has_value(); }, kPatience),
+               "openbox put no frame around the window");
+        expect(WaitUntil(
+                   [this] { return OuterGeometry().size() == kStoredWindow.size() || Maximized(); },
+                   kPatience),
+               "the window took neither its stored outer size nor a maximised one");
+        expect(WaitUntil([this] { return Active(); }, kPatience),
+               "the window manager did not make the window the active one");
+    }
     // The title band is the first thing a finished paint shows.
-    WaitUntil(
-        [this] {
-            const QImage shot = Screenshot();
-            for (int y = 0; y < shot.height(); ++y) {
-                for (int x = 0; x < shot.width(); ++x) {
-                    if (shot.pixel(x, y) == qRgb(0, 255, 255)) return true;
-                }
-            }
-            return false;
-        },
-        5s, 50ms);
+    expect(WaitUntil(
+               [this] {
+                   const QImage shot = Screenshot();
+                   for (int y = 0; y < shot.height(); ++y) {
+                       for (int x = 0; x < shot.width(); ++x) {
+                           if (shot.pixel(x, y) == qRgb(0, 255, 255)) return true;
+                       }
+                   }
+                   return false;
+               },
+               kPatience, 50ms),
+           "the window showed no paint (no title band)");
 }
 
 std::string ProgramWindow::Title() {
@@ -191,8 +208,8 @@ void ProgramWindow::FromWindowMenu(const std::string& key) {
             return std::find(before.begin(), before.end(), window) == before.end();
         });
     };
-    if (!WaitUntil(menu_shown, 10s)) {
-        throw std::runtime_error("openbox showed no window menu within 10 s");
+    if (!WaitUntil(menu_shown, kPatience)) {
+        throw std::runtime_error("openbox showed no window menu within " + Seconds(kPatience));
     }
     Keys({key});
 }
@@ -210,17 +227,19 @@ void ProgramWindow::Type(const std::string& text) {
 std::optional<std::string> ProgramWindow::CopyAll() {
     // A copy shows as a new owner of the clipboard. Nothing of the test's own goes there first: a
     // paste the program is still fetching would get that instead, and Wine, taking the new owner
-    // on in its own time, could drop the copy for it.
+    // on in its own time, could drop the copy for it. For the same reason Wine is let finish
+    // with the test's last owner first.
+    session_.LetWineCatchUpWithTheClipboard();
     ClipboardWatch watch(session_.Display());
     Keys({"ctrl+a", "ctrl+c"});
-    if (!watch.WaitForNewOwner(5s)) return std::nullopt;
+    if (!watch.WaitForNewOwner(kPatience)) return std::nullopt;
     return session_.Clipboard();
 }
 
 void ProgramWindow::RequestClientSize(QSize size) {
     session_.Xdotool(
         {"windowsize", std::to_string(window_), Arg(size.width()), Arg(size.height())});
-    WaitUntil([&] { return ClientGeometry().size() == size; }, 3s);
+    WaitUntil([&] { return ClientGeometry().size() == size; }, kPatience);
 }
 
 void ProgramWindow::DragBorder(Border border, int by) {
@@ -234,13 +253,17 @@ void ProgramWindow::DragBorder(Border border, int by) {
         return client.size() + (bottom ? QSize(0, pixels) : QSize(pixels, 0));
     };
     session_.Xdotool({"mousemove", Arg(grip.x()), Arg(grip.y()), "mousedown", "1"});
-    // Step by step, each once the window has followed the one before, as a hand moves.
+    // Step by step, each once the window has followed the one before, as a hand moves. The first
+    // move past openbox's drag threshold may only start its resize, from the point pressed, and
+    // the window then follows from the move after it on.
     constexpr int kSteps = 4;
     for (int step = 1; step <= kSteps; ++step) {
         const int pixels = by * step / kSteps;
         const QPoint to = grip + (bottom ? QPoint(0, pixels) : QPoint(pixels, 0));
         session_.Xdotool({"mousemove", Arg(to.x()), Arg(to.y())});
-        WaitUntil([&] { return ClientGeometry().size() == grown(pixels); }, 3s);
+        if (step > 1) {
+            WaitUntil([&] { return ClientGeometry().size() == grown(pixels); }, kPatience);
+        }
     }
     session_.Xdotool({"mouseup", "1"});
 }

@@ -30,8 +30,7 @@ class ProgramWindow {
     [[nodiscard]] unsigned long Id() const { return window_; }
 
     // Waits until the window has its frame, its stored outer size (or is maximised), the focus
-    // and a first paint.
-    // Each wait gives up quietly, so that the test reports what it then sees.
+    // and a first paint; throws, naming what never happened, when one of them does not come.
     void WaitUntilReady();
 
     [[nodiscard]] std::string Title();

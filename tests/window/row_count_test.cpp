@@ -67,7 +67,7 @@ class RowCountTest : public DensityTest {
                     Program().Keys({"ctrl+v"});
                     // The program fetches a paste in its own time; the case goes on once it has
                     // fetched this one.
-                    EXPECT_TRUE(Session().WaitUntilClipboardTextTaken(10s))
+                    EXPECT_TRUE(Session().WaitUntilClipboardTextTaken(kPatience))
                         << "the program did not fetch the pasted text";
                     break;
             }

@@ -42,8 +42,8 @@ TEST_F(SmokeTest, IgnoresEveryArgumentTheToolkitsOwnToo) {
     EXPECT_TRUE(OutlinedControlAt(shot, Layout().memo1)) << Keep(shot, "mirrored");
 
     Program().ClickCloseButton();
-    const std::optional<ExitStatus> status = Program().WaitForExit(3s);
-    ASSERT_TRUE(status) << "still running 3 s after the close";
+    const std::optional<ExitStatus> status = Program().WaitForExit(kPatience);
+    ASSERT_TRUE(status) << "still running " << Seconds(kPatience) << " after the close";
     EXPECT_EQ(status->Describe(), "exit code 0");
 }
 
@@ -61,7 +61,8 @@ void DestroyFromOutside(XSession& session, ProgramWindow& window) {
 void DestroyFromOutsideWhileInactive(XSession& session, ProgramWindow& window) {
     XClient& client = session.Client();
     const unsigned long other = client.ShowWindow("another window", QRect(900, 600, 200, 150));
-    if (!WaitUntil([&] { return !client.Property(other, "_NET_FRAME_EXTENTS").empty(); }, 3s)) {
+    if (!WaitUntil([&] { return !client.Property(other, "_NET_FRAME_EXTENTS").empty(); },
+                   kPatience)) {
         throw std::runtime_error("openbox did not take on the other window");
     }
     session.Xdotool({"windowactivate", "--sync", std::to_string(other)});
@@ -75,8 +76,8 @@ class ClosingTest : public WindowTest, public testing::WithParamInterface<CloseW
 TEST_P(ClosingTest, EndsTheProgramAtOnceWithExitCodeZero) {
     Start(120);
     GetParam().close(Session(), Program());
-    const std::optional<ExitStatus> status = Program().WaitForExit(3s);
-    ASSERT_TRUE(status) << "still running 3 s after the close";
+    const std::optional<ExitStatus> status = Program().WaitForExit(kPatience);
+    ASSERT_TRUE(status) << "still running " << Seconds(kPatience) << " after the close";
     EXPECT_EQ(status->Describe(), "exit code 0");
 }
 

@@ -116,9 +116,9 @@ std::optional<std::string> WindowTest::MemoText() {
 void WindowTest::RestoreByTitleBarAndExpectTheStoredWindowPainted() {
     const QRect picture = Layout().image1;
     Program().DoubleClickTitleBar();
-    ASSERT_TRUE(WaitUntil([&] { return !Program().Maximized(); }, 3s))
+    ASSERT_TRUE(WaitUntil([&] { return !Program().Maximized(); }, kPatience))
         << "the window manager did not restore the window";
-    WaitUntil([&] { return Program().OuterGeometry() == kStoredWindow; }, 3s);
+    WaitUntil([&] { return Program().OuterGeometry() == kStoredWindow; }, kPatience);
     EXPECT_EQ(Program().OuterGeometry(), kStoredWindow) << "restored";
     const QImage restored = ScreenshotWhen([&](const QImage& s) {
         return s.size() == Program().ClientGeometry().size() &&

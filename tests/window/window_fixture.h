@@ -65,7 +65,7 @@ class WindowTest : public testing::Test {
     // Polls screenshots until `condition` holds for one, which it returns; after `timeout`, the
     // last one taken.
     template <typename Condition>
-    QImage ScreenshotWhen(Condition condition, Milliseconds timeout = 5s);
+    QImage ScreenshotWhen(Condition condition, Milliseconds timeout = kPatience);
 
   private:
     [[nodiscard]] Launch LaunchOf(const std::vector<std::string>& arguments,

@@ -57,7 +57,7 @@ TEST_F(FirstShowingTest, MaximisedByTheWindowManagerItPaintsAndRestoresToTheStor
                       R"(</application>)");
     StartProgram();
     // Under Wine the program hears of the maximise from the window manager in its own time.
-    WaitUntil([&] { return Program().Maximized(); }, 10s);
+    WaitUntil([&] { return Program().Maximized(); }, kPatience);
     ASSERT_TRUE(Program().Maximized()) << "openbox's rule did not maximise the window";
     // The window manager lays out a maximised window, its frame included; under Wine the
     // program takes the size the window manager gives it.
@@ -84,7 +84,7 @@ TEST_P(SecondScreenTest, TheWindowHasItsStoredOuterPlaceAndSize) {
     StartSession(120, {}, GetParam().screens);
     StartProgram();
     const QRect client = Program().ClientGeometry();
-    WaitUntil([&] { return Program().OuterGeometry() == kStoredWindow; }, 3s);
+    WaitUntil([&] { return Program().OuterGeometry() == kStoredWindow; }, kPatience);
     EXPECT_EQ(Program().OuterGeometry(), kStoredWindow)
         << "the window's own size: " << testing::PrintToString(client.size());
 }
@@ -207,7 +207,7 @@ TEST_F(TaskBarTest, OneEntryWithTheApplicationTitleThatMinimisesAndRestoresTheMa
         return !Viewable(Session(), Program().Id()) && entries.size() == 1 &&
                entries.front().window == entry.window && entries.front().hidden;
     };
-    EXPECT_TRUE(WaitUntil(minimised, 5s))
+    EXPECT_TRUE(WaitUntil(minimised, kPatience))
         << "main window viewable: " << Viewable(Session(), Program().Id())
         << ", entries:" << Names(entries)
         << (entries.empty() || !entries.front().hidden ? "" : " (minimised)");
@@ -216,7 +216,7 @@ TEST_F(TaskBarTest, OneEntryWithTheApplicationTitleThatMinimisesAndRestoresTheMa
     const auto restored = [&] {
         return Viewable(Session(), Program().Id()) && Program().OuterGeometry() == kStoredWindow;
     };
-    EXPECT_TRUE(WaitUntil(restored, 5s))
+    EXPECT_TRUE(WaitUntil(restored, kPatience))
         << "main window viewable: " << Viewable(Session(), Program().Id());
     EXPECT_EQ(Program().OuterGeometry(), kStoredWindow);
     entries = TaskBarEntries(Session());
@@ -265,7 +265,8 @@ class BusyWindowManagerTest : public WindowTest {
         // openbox takes windows on once its own start is over: it has taken on one of the test's.
         XClient& client = Session().Client();
         const unsigned long own = client.ShowWindow("the test's window", QRect(900, 600, 200, 150));
-        if (!WaitUntil([&] { return !client.Property(own, "_NET_FRAME_EXTENTS").empty(); }, 5s)) {
+        if (!WaitUntil([&] { return !client.Property(own, "_NET_FRAME_EXTENTS").empty(); },
+                       kPatience)) {
             throw std::runtime_error("openbox did not take on the test's window");
         }
         Session().Xdotool({"windowunmap", "--sync", std::to_string(own)});
@@ -276,11 +277,11 @@ class BusyWindowManagerTest : public WindowTest {
             return Session().Tool({"xprop", "-root", "_NET_CLIENT_LIST"}).find(id.str()) !=
                    std::string::npos;
         };
-        WaitUntil([&] { return !listed(); }, 5s);
+        WaitUntil([&] { return !listed(); }, kPatience);
         Session().PauseWindowManager();
     }
     void WhileProgramStarts() override {
-        WaitUntil([&] { return AskedToBeShown(Session()) == 2; }, 20s);
+        WaitUntil([&] { return AskedToBeShown(Session()) == 2; }, kPatience);
         Session().ResumeWindowManager();
     }
 };

@@ -37,6 +37,18 @@ std::filesystem::path WindowManagerConfig(const std::filesystem::path& folder,
     if (start != std::string::npos && end != std::string::npos) {
         config.erase(start, end + std::string_view("</context>").size() - start);
     }
+    // A double click is two clicks within this time by the X server's stamps on them, and a busy
+    // machine may hold xdotool or the server between the two for longer than a hand's half
+    // second. Only the tests' double clicks click a title bar.
+    const std::string double_click = "<doubleClickTime>";
+    const std::size_t click_time = config.find(double_click);
+    const std::size_t click_time_end = config.find("</doubleClickTime>", click_time);
+    if (click_time == std::string::npos || click_time_end == std::string::npos) {
+        throw std::runtime_error("openbox's configuration has no double click time");
+    }
+    config.replace(click_time + double_click.size(),
+                   click_time_end - click_time - double_click.size(),
+                   std::to_string(kPatience.count()));
     const std::size_t rules = config.rfind("</applications>");
     if (!window_rules.empty() && rules == std::string::npos) {
         throw std::runtime_error("openbox's configuration has no <applications> section");
@@ -68,10 +80,11 @@ XServer StartXvfb(const std::vector<std::string>& arguments, const std::filesyst
     }
     close(fds[1]);
     // Xvfb writes its display number to the descriptor once it accepts clients.
-    const std::string number = ReadLine(fds[0], 20s);
+    const std::string number = ReadLine(fds[0], kPatience);
     close(fds[0]);
     if (number.empty()) {
-        throw std::runtime_error("Xvfb reported no display within 20 s; see " + log.string());
+        throw std::runtime_error("Xvfb reported no display within " + Seconds(kPatience) +
+                                 "; see " + log.string());
     }
     server.display = ":" + number;
     return server;
@@ -94,6 +107,9 @@ XSession::XSession(int dots_per_inch, const std::filesystem::path& logs,
     env_["DISPLAY"] = display_ + "." + std::to_string(screens_.program);
 
     Tool({"xrdb", "-merge"}, "Xft.dpi: " + std::to_string(dots_per_inch) + "\n");
+    // A key that a busy machine holds up between xdotool's press and release would repeat, as a
+    // key held down does.
+    Tool({"xset", "r", "off"});
 
     // openbox manages the screen its display names.
     ChildProcess::Options window_manager = ClientOptions("openbox.log");
@@ -110,10 +126,10 @@ XSession::XSession(int dots_per_inch, const std::filesystem::path& logs,
             return TryTool({"xprop", "-display", managed_screen, "-root", "_NET_CLIENT_LIST"})
                        .out.find("window id") != std::string::npos;
         },
-        10s);
+        kPatience);
     if (!managed) {
-        throw std::runtime_error("openbox did not announce itself within 10 s; see " +
-                                 (logs_ / "openbox.log").string());
+        throw std::runtime_error("openbox did not announce itself within " + Seconds(kPatience) +
+                                 "; see " + (logs_ / "openbox.log").string());
     }
 }
 
@@ -175,16 +191,30 @@ void XSession::Xdotool(const std::vector<std::string>& args) {
 void XSession::SetClipboard(const std::string& text) {
     std::erase_if(clipboard_owners_, [](const auto& owner) { return !owner->Owning(); });
     clipboard_owners_.push_back(std::make_unique<ClipboardOwner>(display_, text));
-    if (!WaitUntil([&] { return Clipboard() == text; }, 5s)) {
-        throw std::runtime_error("the clipboard did not offer its new text within 5 s");
+    if (!WaitUntil([&] { return Clipboard() == text; }, kPatience)) {
+        throw std::runtime_error("the clipboard did not offer its new text within " +
+                                 Seconds(kPatience));
     }
     // Wine keeps a view of the X clipboard of its own and notices a new owner in its own time;
     // until then a paste gives what the program copied last, and a copy of the program's may
-    // be lost. It asks the new owner what it holds as soon as it notices.
-    if (UnderWine() && !clipboard_owners_.back()->WaitForTargetsRequest(5s)) {
-        throw std::runtime_error("Wine did not notice the clipboard's new owner within 5 s");
+    // be lost. It asks the new owner what it holds as soon as it notices (twice: as it loses the
+    // clipboard and as it hears of the new owner), and takes each answer into its view before it
+    // turns to what it was sent next; a paste in between gets the view before.
+    if (UnderWine() && !clipboard_owners_.back()->WaitForTargetsRequest(kPatience)) {
+        throw std::runtime_error("Wine did not notice the clipboard's new owner within " +
+                                 Seconds(kPatience));
     }
+    LetWineCatchUpWithTheClipboard();
     text_requests_when_set_ = clipboard_owners_.back()->TextRequests();
+}
+
+void XSession::LetWineCatchUpWithTheClipboard() {
+    if (!UnderWine() || clipboard_owners_.empty()) return;
+    if (!clipboard_owners_.back()->WaitUntilTheAskerIsDone(kPatience)) {
+        throw std::runtime_error(
+            "Wine did not take the clipboard's last owner into its view within " +
+            Seconds(kPatience));
+    }
 }
 
 bool XSession::WaitUntilClipboardTextTaken(Milliseconds timeout) {
@@ -197,7 +227,7 @@ void XSession::HoldClipboard(ClipboardOwner::Answer answer) {
 }
 
 std::optional<std::string> XSession::Clipboard(const std::string& selection) {
-    CommandResult result = TryTool({"xclip", "-o", "-selection", selection}, {}, 5s);
+    CommandResult result = TryTool({"xclip", "-o", "-selection", selection});
     if (!result.Succeeded()) return std::nullopt;
     return std::move(result.out);
 }

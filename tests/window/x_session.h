@@ -48,6 +48,9 @@ class XSession {
 
     [[nodiscard]] const std::string& Display() const { return display_; }
     [[nodiscard]] const std::filesystem::path& Logs() const { return logs_; }
+    [[nodiscard]] bool ManagesTheProgramsScreen() const {
+        return screens_.window_manager == screens_.program;
+    }
     // How to start a client of this server, its output going to `log` beside the others.
     [[nodiscard]] ChildProcess::Options ClientOptions(const std::string& log) const;
     // Sets a variable for every client started from now on, as a desktop session does.
@@ -56,7 +59,8 @@ class XSession {
     // Runs an X tool against this server; throws when it fails.
     std::string Tool(const std::vector<std::string>& argv, std::string_view input = {});
     [[nodiscard]] CommandResult TryTool(const std::vector<std::string>& argv,
-                                        std::string_view input = {}, Milliseconds timeout = 10s);
+                                        std::string_view input = {},
+                                        Milliseconds timeout = kPatience);
 
     // xdotool, with its arguments as they would be typed.
     void Xdotool(const std::vector<std::string>& args);
@@ -71,6 +75,10 @@ class XSession {
     // Whether a client asked for the text SetClipboard put there within `timeout`, beyond what
     // the wait for it to be there asked: a paste takes it from the clipboard in its own time.
     bool WaitUntilClipboardTextTaken(Milliseconds timeout);
+    // Under Wine, waits until Wine has done with what the clipboard's last owner of the test's own
+    // answered, or with its giving up: Wine takes the X clipboard into a view of its own, and a
+    // copy of the program's made meanwhile may be lost.
+    void LetWineCatchUpWithTheClipboard();
     // What the clipboard (or another selection: "primary") holds; empty when no one offers it.
     [[nodiscard]] std::optional<std::string> Clipboard(const std::string& selection = "clipboard");
 
